@@ -1,0 +1,97 @@
+#include "Velkin/foundation/ResourceText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMutex>
+#include <QTranslator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Loaded
+{
+    QMutex lock;
+    QString code;
+    std::vector<std::unique_ptr<QTranslator>> translators;
+};
+
+Loaded &loaded()
+{
+    static Loaded l;
+    return l;
+}
+
+QString nearestToSystem()
+{
+    const QLocale sys = QLocale::system();
+    if (sys.language() == QLocale::Japanese)
+        return QStringLiteral("ja");
+    if (sys.language() == QLocale::Chinese) {
+        if (sys.script() == QLocale::TraditionalChineseScript
+            || sys.territory() == QLocale::Taiwan || sys.territory() == QLocale::HongKong
+            || sys.territory() == QLocale::Macao)
+            return QStringLiteral("Zh-Hant");
+        return QStringLiteral("zh-Hans");
+    }
+    return QStringLiteral("en-US");
+}
+
+// File suffix of the compiled texts of a language code.
+QString fileSuffix(const QString &code)
+{
+    if (code == QLatin1String("zh-Hans"))
+        return QStringLiteral("zh_Hans");
+    if (code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("zh_Hant");
+    if (code == QLatin1String("ja"))
+        return QStringLiteral("ja");
+    return QStringLiteral("en_US");
+}
+
+} // namespace
+
+QString GetResString(const QString &map, const QString &key)
+{
+    const QByteArray context = map.isEmpty() ? QByteArrayLiteral("Resources") : map.toUtf8();
+    const QByteArray source = key.toUtf8();
+    const QString text = QCoreApplication::translate(context.constData(), source.constData());
+    return text;
+}
+
+QString LoadResLanguage(const QString &requested)
+{
+    QString code = requested;
+    if (code != QLatin1String("en-US") && code != QLatin1String("zh-Hans")
+        && code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) != 0
+        && code != QLatin1String("ja"))
+        code = nearestToSystem();
+    if (code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) == 0)
+        code = QStringLiteral("Zh-Hant");
+
+    Loaded &l = loaded();
+    QMutexLocker locker(&l.lock);
+    for (auto &t : l.translators)
+        QCoreApplication::removeTranslator(t.get());
+    l.translators.clear();
+
+    const QString suffix = QLatin1Char('_') + fileSuffix(code) + QStringLiteral(".qm");
+    const QDir dir(QStringLiteral(":/i18n"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.qm")}, QDir::Files)) {
+        if (!name.endsWith(suffix))
+            continue;
+        auto t = std::make_unique<QTranslator>();
+        if (t->load(dir.filePath(name)) && QCoreApplication::installTranslator(t.get()))
+            l.translators.push_back(std::move(t));
+    }
+    l.code = code;
+    return code;
+}
+
+QString CurrentResLanguage()
+{
+    Loaded &l = loaded();
+    QMutexLocker locker(&l.lock);
+    return l.code;
+}
