@@ -1,0 +1,170 @@
+#include "script-host/ChakraHost.h"
+
+#include "script-host/JavaScriptException.h"
+#include "script-host/Native.h"
+#include "script-host/ScriptRuntime.h"
+#include "script-host/ScriptTerminal.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+namespace {
+
+// Process-wide state; the engine side dies with the application object.
+QPointer<ScriptRuntime> s_runtime;
+ScriptTerminal *s_page = nullptr;
+QString s_recriveStr = QString::fromUtf8("我是世界第一");
+quint64 s_currentSourceContext = 0;
+int s_runTimeLimitMs = 10000;
+
+enum class RunKind { Plain, Receive, Check };
+
+// The text of a thrown value: its string "message", as the terminal shows it.
+QString errorText(QJSEngine &engine, const QJSValue &thrown)
+{
+    if (!thrown.isObject())
+        return QStringLiteral("failed to get error message");
+    const QJSValue message = thrown.property(QStringLiteral("message"));
+    if (engine.hasError()) {
+        engine.catchError();
+        return QStringLiteral("failed to get error message");
+    }
+    if (!message.isString())
+        return QStringLiteral("failed to convert error message");
+    return message.toString();
+}
+
+ScriptRuntime &currentRuntime()
+{
+    if (!s_runtime)
+        Native::ThrowIfError(JavaScriptErrorCode::NoCurrentContext);
+    if (QThread::currentThread() != s_runtime->thread())
+        Native::ThrowIfError(JavaScriptErrorCode::WrongThread);
+    return *s_runtime;
+}
+
+QString run(RunKind kind, const QString &script, const QString *str, const QByteArray *source,
+            std::optional<QByteArray> *buf, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    try {
+        ScriptRuntime &rt = currentRuntime();
+        QJSEngine &engine = rt.Engine();
+
+        if (kind == RunKind::Receive)
+            s_recriveStr = *str;
+        if (kind == RunKind::Check) {
+            buf->reset();
+            engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"),
+                                              rt.BytesToTypeArray(*source));
+        }
+
+        ++s_currentSourceContext;
+        QStringList trace;
+        rt.BeginRun(s_runTimeLimitMs);
+        const QJSValue result = engine.evaluate(script, QString(), 1, &trace);
+        if (rt.EndRun()) {
+            return QStringLiteral("Script was terminated: it ran longer than %1 s.")
+                .arg(s_runTimeLimitMs / 1000.0);
+        }
+        // A thrown value that is not an Error (throw 5) shows only in the trace.
+        if (!trace.isEmpty() || result.isError())
+            return errorText(engine, result);
+
+        if (kind == RunKind::Check) {
+            std::optional<QByteArray> bytes = rt.TypeArrayToBytes(result);
+            if (!bytes)
+                return QStringLiteral("return type is not TypedArray");
+            *buf = std::move(bytes);
+            if (ok)
+                *ok = true;
+            return QStringLiteral("no error");
+        }
+
+        const QString text = result.toString();
+        if (engine.hasError()) {
+            engine.catchError();
+            return QStringLiteral("failed to convert value to string.");
+        }
+        if (ok)
+            *ok = true;
+        return text;
+    } catch (const JavaScriptException &e) {
+        return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
+    }
+}
+
+} // namespace
+
+QString ChakraHost::init()
+{
+    if (s_runtime)
+        return QStringLiteral("NoError");
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return QStringLiteral("failed to create runtime.");
+    // The engine belongs to the thread it is made on: only the GUI thread will do.
+    if (QThread::currentThread() != app->thread())
+        return QStringLiteral("failed to set current context.");
+    s_runtime = new ScriptRuntime(app);
+    return QStringLiteral("NoError");
+}
+
+void ChakraHost::InitNativeApi()
+{
+    // Without an engine (a failed init) there is nothing to install on; the
+    // runs then report the missing engine themselves.
+    if (!s_runtime || QThread::currentThread() != s_runtime->thread())
+        return;
+    s_runtime->InstallGlobals();
+}
+
+QString ChakraHost::runScript(const QString &script)
+{
+    return run(RunKind::Plain, script, nullptr, nullptr, nullptr, nullptr);
+}
+
+QString ChakraHost::runScript(const QString &script, const QString &str, bool *ok)
+{
+    return run(RunKind::Receive, script, &str, nullptr, nullptr, ok);
+}
+
+QString ChakraHost::runScript(const QString &script, const QByteArray &source,
+                              std::optional<QByteArray> &buf)
+{
+    return run(RunKind::Check, script, nullptr, &source, &buf, nullptr);
+}
+
+void ChakraHost::SetUartPage(ScriptTerminal *page)
+{
+    s_page = page;
+}
+
+ScriptTerminal *ChakraHost::uartPage()
+{
+    return s_page;
+}
+
+void ChakraHost::ClearUartPage(const ScriptTerminal *page)
+{
+    if (s_page == page)
+        s_page = nullptr;
+}
+
+QString ChakraHost::recriveStr()
+{
+    return s_recriveStr;
+}
+
+int ChakraHost::RunTimeLimitMs()
+{
+    return s_runTimeLimitMs;
+}
+
+void ChakraHost::SetRunTimeLimitMs(int ms)
+{
+    s_runTimeLimitMs = ms > 0 ? ms : 1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "script-host/ScriptBridge.h"
+#include "script-host/ScriptWatchdog.h"
+
+#include <QByteArray>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QObject>
+#include <optional>
+
+// The process's one engine with what the host keeps next to it. Parented to the
+// application object so that it, and every engine value it holds, goes away
+// while the application still exists. GUI thread only, except the watchdog.
+class ScriptRuntime : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScriptRuntime(QObject *parent);
+    ~ScriptRuntime() override;
+
+    QJSEngine &Engine() { return m_engine; }
+
+    // Installs "receive", "send" and "chart" on the global object.
+    void InstallGlobals();
+    // A Uint8Array holding bytes.
+    QJSValue BytesToTypeArray(const QByteArray &bytes);
+    // The bytes of a typed array (low 8 bits of each element); nothing for any
+    // other value.
+    std::optional<QByteArray> TypeArrayToBytes(const QJSValue &value);
+
+    // Watchdog of the outermost run.
+    void BeginRun(int limitMs);
+    // True when the run was interrupted; the engine is ready for the next run.
+    bool EndRun();
+
+private:
+    QJSValue helper(const char *source);
+
+    // Declared before the engine: the engine and its values go first.
+    ScriptBridge m_bridge;
+    QJSEngine m_engine;
+    QJSValue m_toUint8;
+    QJSValue m_fromTyped;
+    QJSValue m_installer;
+    ScriptWatchdog m_watchdog;
+    int m_depth = 0;
+};

@@ -1,0 +1,8 @@
+#include "script-host/ScriptTerminal.h"
+
+#include "script-host/ChakraHost.h"
+
+ScriptTerminal::~ScriptTerminal()
+{
+    ChakraHost::ClearUartPage(this);
+}
