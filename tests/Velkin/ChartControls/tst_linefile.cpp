@@ -1,0 +1,107 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "TestEnv.h"
+#include "Velkin/ChartControls/LineInfoToJson.h"
+#include "Velkin/foundation/AppConfig.h"
+
+namespace {
+const WaveInfo temp{"temp", "1.0", "Line", "#FFFFFF00", "YT"};
+const WaveInfo hum{"hum", "2.5", "dot", "#FF0000FF", "YT"};
+
+void writeFile(const QByteArray &text)
+{
+    QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+QByteArray readFile()
+{
+    QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestLineFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        AppConfig::SetFolder(m_env->dataFolder());
+    }
+
+    void firstStartCreatesEmptyFile()
+    {
+        LineInfoToJson f("GraphLineConfig.json");
+        QVERIFY(f.Init());
+        QVERIFY(f.Get().isEmpty());
+        QCOMPARE(readFile(), QByteArray());
+    }
+
+    void roundTrip()
+    {
+        LineInfoToJson f("GraphLineConfig.json");
+        f.Init();
+        QVERIFY(f.Save({hum, temp}));
+        QCOMPARE(readFile(), QByteArray("[{\"color\":\"#FF0000FF\",\"lineStyle\":\"dot\",\"name\":\"hum\",\"wavetype\":\"YT\",\"width\":\"2.5\"},"
+                                        "{\"color\":\"#FFFFFF00\",\"lineStyle\":\"Line\",\"name\":\"temp\",\"wavetype\":\"YT\",\"width\":\"1.0\"}]"));
+        LineInfoToJson g("GraphLineConfig.json");
+        g.Init();
+        QCOMPARE(g.Get(), (QList<WaveInfo>{hum, temp}));
+        QVERIFY(g.Query("hum"));
+        QVERIFY(!g.Query("Hum"));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("malformed") << QByteArray("[{\"name\":") << QStringList{};
+        QTest::newRow("object, not array") << QByteArray("{}") << QStringList{};
+        QTest::newRow("empty array") << QByteArray("[]") << QStringList{};
+        QTest::newRow("bad records skipped")
+            << QByteArray("[1,{\"name\":\"a\"},{\"name\":\"b\",\"width\":\"1.0\",\"lineStyle\":\"Bar\",\"color\":\"#FF000000\",\"wavetype\":\"YT\",\"x\":1},"
+                          "{\"name\":5,\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"#FF000000\",\"wavetype\":\"YT\"}]")
+            << QStringList{"b"};
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, names);
+        writeFile(text);
+        LineInfoToJson f("GraphLineConfig.json");
+        QVERIFY(f.Init());
+        QStringList got;
+        for (const WaveInfo &w : f.Get())
+            got << w.Name;
+        QCOMPARE(got, names);
+        // Reading never rewrites the file.
+        QCOMPARE(readFile(), text);
+    }
+
+    // Two panels over one file: each applies only its own change.
+    void twoWindowsKeepEachOthersEdits()
+    {
+        LineInfoToJson a("GraphLineConfig.json"), b("GraphLineConfig.json");
+        a.Init();
+        b.Init();
+        QVERIFY(a.SaveAdded(temp));
+        QVERIFY(b.SaveAdded(hum));
+        LineInfoToJson c("GraphLineConfig.json");
+        c.Init();
+        QCOMPARE(c.Get(), (QList<WaveInfo>{hum, temp}));
+        QVERIFY(a.SaveDeleted({"temp"}));
+        c.Init();
+        QCOMPARE(c.Get(), (QList<WaveInfo>{hum}));
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+QTEST_GUILESS_MAIN(TestLineFile)
+#include "tst_linefile.moc"
