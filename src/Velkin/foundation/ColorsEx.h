@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Velkin/foundation/MyColor.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The named colours in alphabetical order (136 entries; Black moved to the end),
+// for the line list of the older chart.
+// Immutable after construction: safe to read from any thread.
+class ColorsEx
+{
+public:
+    ColorsEx();
+
+    const QList<MyColor> ColorsList;
+
+    // The palette colour with this "#AARRGGBB" text (exact, upper case), else Yellow.
+    QColor GetColor(const QString &color) const;
+    // The colour of the entry with this exact name, else Yellow.
+    QColor GetColorName(const QString &name) const;
+    // The colour at a stored index; empty when the index is outside the palette
+    // (indexes come from settings and files that may have been edited by hand).
+    std::optional<QColor> ColorAt(int index) const;
+};
