@@ -1,13 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "App.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QMainWindow window;
-    window.resize(930, 670);
-    window.show();
-    return app.exec();
+    App app(argc, argv);
+    return app.Run();
 }

@@ -43,39 +43,29 @@ QString fileSuffix(const QString &code)
 {
     if (code == QLatin1String("zh-Hans"))
         return QStringLiteral("zh_Hans");
-    if (code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) == 0)
+    if (code == QLatin1String("Zh-Hant"))
         return QStringLiteral("zh_Hant");
     if (code == QLatin1String("ja"))
         return QStringLiteral("ja");
     return QStringLiteral("en_US");
 }
 
-} // namespace
-
-QString GetResString(const QString &map, const QString &key)
+QString canonical(const QString &requested)
 {
-    const QByteArray context = map.isEmpty() ? QByteArrayLiteral("Resources") : map.toUtf8();
-    const QByteArray source = key.toUtf8();
-    const QString text = QCoreApplication::translate(context.constData(), source.constData());
-    return text;
+    if (requested.compare(QLatin1String("en-US"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("en-US");
+    if (requested.compare(QLatin1String("zh-Hans"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("zh-Hans");
+    if (requested.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Zh-Hant");
+    if (requested.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ja");
+    return nearestToSystem();
 }
 
-QString LoadResLanguage(const QString &requested)
+// Installs every compiled text file of one language (one per area).
+void install(Loaded &l, const QString &code)
 {
-    QString code = requested;
-    if (code != QLatin1String("en-US") && code != QLatin1String("zh-Hans")
-        && code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) != 0
-        && code != QLatin1String("ja"))
-        code = nearestToSystem();
-    if (code.compare(QLatin1String("Zh-Hant"), Qt::CaseInsensitive) == 0)
-        code = QStringLiteral("Zh-Hant");
-
-    Loaded &l = loaded();
-    QMutexLocker locker(&l.lock);
-    for (auto &t : l.translators)
-        QCoreApplication::removeTranslator(t.get());
-    l.translators.clear();
-
     const QString suffix = QLatin1Char('_') + fileSuffix(code) + QStringLiteral(".qm");
     const QDir dir(QStringLiteral(":/i18n"));
     for (const QString &name : dir.entryList({QStringLiteral("*.qm")}, QDir::Files)) {
@@ -85,6 +75,32 @@ QString LoadResLanguage(const QString &requested)
         if (t->load(dir.filePath(name)) && QCoreApplication::installTranslator(t.get()))
             l.translators.push_back(std::move(t));
     }
+}
+
+} // namespace
+
+QString GetResString(const QString &map, const QString &key)
+{
+    const QByteArray context = map.isEmpty() ? QByteArrayLiteral("Resources") : map.toUtf8();
+    const QByteArray source = key.toUtf8();
+    return QCoreApplication::translate(context.constData(), source.constData());
+}
+
+QString LoadResLanguage(const QString &requested)
+{
+    const QString code = canonical(requested);
+
+    Loaded &l = loaded();
+    QMutexLocker locker(&l.lock);
+    for (auto &t : l.translators)
+        QCoreApplication::removeTranslator(t.get());
+    l.translators.clear();
+
+    // The translator installed last is asked first: English underneath, so a
+    // text missing in another language shows in English rather than as its key.
+    if (code != QLatin1String("en-US"))
+        install(l, QStringLiteral("en-US"));
+    install(l, code);
     l.code = code;
     return code;
 }
@@ -94,4 +110,20 @@ QString CurrentResLanguage()
     Loaded &l = loaded();
     QMutexLocker locker(&l.lock);
     return l.code;
+}
+
+QString ResLanguageCode(int index)
+{
+    switch (index) {
+    case 1:
+        return QStringLiteral("en-US");
+    case 2:
+        return QStringLiteral("zh-Hans");
+    case 3:
+        return QStringLiteral("Zh-Hant");
+    case 4:
+        return QStringLiteral("ja");
+    default:
+        return QString();
+    }
 }
