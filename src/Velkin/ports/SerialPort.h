@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -175,5 +176,8 @@ private:
     bool m_isRefreshCOM = false;
     bool m_isRefreshOver = false;
 
+    QList<QFuture<void>> m_walks; // GUI thread only; waited for on destruction
+
     std::shared_ptr<SerialLink> m_link;
+    QThreadPool m_writer;
 };

@@ -1,0 +1,131 @@
+#include "platform/SerialReadLoop.h"
+
+#include <atomic>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+struct SerialReadLoop::State
+{
+    int fd = -1;
+    int stopFd = -1;
+    std::atomic<bool> stop{false};
+    DataHandler onData;
+    HangUpHandler onHangUp;
+    std::thread thread;
+    std::thread::id threadId;
+
+    ~State()
+    {
+        if (stopFd >= 0)
+            ::close(stopFd);
+    }
+};
+
+namespace {
+
+void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp);
+
+} // namespace
+
+SerialReadLoop::SerialReadLoop(int fd, DataHandler onData, HangUpHandler onHangUp)
+    : m_state(std::make_shared<State>())
+{
+    m_state->fd = fd;
+    m_state->onData = std::move(onData);
+    m_state->onHangUp = std::move(onHangUp);
+}
+
+SerialReadLoop::~SerialReadLoop()
+{
+    Stop();
+}
+
+int SerialReadLoop::StopFd() const
+{
+    return m_state->stopFd;
+}
+
+bool SerialReadLoop::IsLoopThread() const
+{
+    return m_state->thread.joinable() && std::this_thread::get_id() == m_state->threadId;
+}
+
+bool SerialReadLoop::Start()
+{
+    if (m_state->thread.joinable())
+        return true;
+    m_state->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_state->stopFd < 0)
+        return false;
+    try {
+        std::shared_ptr<State> state = m_state;
+        m_state->thread = std::thread([state] { runLoop(state); });
+        m_state->threadId = m_state->thread.get_id();
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+void SerialReadLoop::Stop()
+{
+    State &s = *m_state;
+    s.stop.store(true);
+    if (s.stopFd >= 0) {
+        const eventfd_t one = 1;
+        (void)::eventfd_write(s.stopFd, one);
+    }
+    if (!s.thread.joinable())
+        return;
+    if (std::this_thread::get_id() == s.threadId)
+        s.thread.detach(); // the thread keeps the state alive until it returns
+    else
+        s.thread.join();
+}
+
+namespace {
+
+void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
+{
+    SerialReadLoop::State &s = *sp;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point previous = Clock::now();
+    char buffer[SerialReadLoop::ChunkSize];
+    while (!s.stop.load()) {
+        pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (s.stop.load() || (fds[1].revents & POLLIN))
+            return;
+        const Clock::time_point now = Clock::now();
+        const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(now - previous);
+        previous = now;
+        bool hangUp = false;
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                s.onData(QByteArray(buffer, qsizetype(n)), interval);
+                continue;
+            }
+            if (n == 0)
+                hangUp = true;
+            else if (errno != EAGAIN && errno != EINTR)
+                hangUp = true;
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            hangUp = true;
+        }
+        if (hangUp)
+            break;
+    }
+    if (!s.stop.load() && s.onHangUp)
+        s.onHangUp();
+}
+
+} // namespace
