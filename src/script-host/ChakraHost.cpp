@@ -21,21 +21,6 @@ int s_runTimeLimitMs = 10000;
 
 enum class RunKind { Plain, Receive, Check };
 
-// The text of a thrown value: its string "message", as the terminal shows it.
-QString errorText(QJSEngine &engine, const QJSValue &thrown)
-{
-    if (!thrown.isObject())
-        return QStringLiteral("failed to get error message");
-    const QJSValue message = thrown.property(QStringLiteral("message"));
-    if (engine.hasError()) {
-        engine.catchError();
-        return QStringLiteral("failed to get error message");
-    }
-    if (!message.isString())
-        return QStringLiteral("failed to convert error message");
-    return message.toString();
-}
-
 ScriptRuntime &currentRuntime()
 {
     if (!s_runtime)
@@ -72,7 +57,7 @@ QString run(RunKind kind, const QString &script, const QString *str, const QByte
         }
         // A thrown value that is not an Error (throw 5) shows only in the trace.
         if (!trace.isEmpty() || result.isError())
-            return errorText(engine, result);
+            return rt.ErrorText(result);
 
         if (kind == RunKind::Check) {
             std::optional<QByteArray> bytes = rt.TypeArrayToBytes(result);
@@ -84,14 +69,12 @@ QString run(RunKind kind, const QString &script, const QString *str, const QByte
             return QStringLiteral("no error");
         }
 
-        const QString text = result.toString();
-        if (engine.hasError()) {
-            engine.catchError();
+        const std::optional<QString> text = rt.ToText(result);
+        if (!text)
             return QStringLiteral("failed to convert value to string.");
-        }
         if (ok)
             *ok = true;
-        return text;
+        return *text;
     } catch (const JavaScriptException &e) {
         return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
     }

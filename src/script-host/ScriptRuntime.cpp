@@ -35,6 +35,36 @@ const char *const kFromTyped = R"JS(
 })(ArrayBuffer.isView, DataView, Uint8Array)
 )JS";
 
+// [0] when reading "message" fails (not an object, a throwing getter), [1] when
+// it is not a string, [2, message] otherwise.
+const char *const kErrorText = R"JS(
+(function () {
+    return function (v) {
+        var m;
+        try {
+            if (v === null || (typeof v !== 'object' && typeof v !== 'function'))
+                return [0];
+            m = v.message;
+        } catch (e) {
+            return [0];
+        }
+        return typeof m === 'string' ? [2, m] : [1];
+    };
+})()
+)JS";
+
+const char *const kToText = R"JS(
+(function (S) {
+    return function (v) {
+        try {
+            return typeof v === 'symbol' ? null : [S(v)];
+        } catch (e) {
+            return null;
+        }
+    };
+})(String)
+)JS";
+
 // The script-visible objects. Arguments are converted to text first, all of them
 // and in order, as the natives expect; a value that cannot be converted, or a
 // send flag that is not a Boolean, ends the call without effect. Nothing thrown
@@ -98,6 +128,8 @@ ScriptRuntime::ScriptRuntime(QObject *parent)
     m_toUint8 = helper(kToUint8);
     m_fromTyped = helper(kFromTyped);
     m_installer = helper(kInstaller);
+    m_errorText = helper(kErrorText);
+    m_toText = helper(kToText);
 }
 
 ScriptRuntime::~ScriptRuntime()
@@ -106,6 +138,8 @@ ScriptRuntime::~ScriptRuntime()
     m_toUint8 = QJSValue();
     m_fromTyped = QJSValue();
     m_installer = QJSValue();
+    m_errorText = QJSValue();
+    m_toText = QJSValue();
 }
 
 QJSValue ScriptRuntime::helper(const char *source)
@@ -124,6 +158,9 @@ void ScriptRuntime::InstallGlobals()
 
 QJSValue ScriptRuntime::BytesToTypeArray(const QByteArray &bytes)
 {
+    // No bytes convert to no ArrayBuffer at all: ask for an empty array instead.
+    if (bytes.isEmpty())
+        return m_toUint8.call({QJSValue(0)});
     return m_toUint8.call({m_engine.toScriptValue(bytes)});
 }
 
@@ -135,6 +172,27 @@ std::optional<QByteArray> ScriptRuntime::TypeArrayToBytes(const QJSValue &value)
     if (buffer.isNull() || buffer.isUndefined() || buffer.isError())
         return std::nullopt;
     return m_engine.fromScriptValue<QByteArray>(buffer);
+}
+
+QString ScriptRuntime::ErrorText(const QJSValue &thrown)
+{
+    const QJSValue r = m_errorText.call({thrown});
+    switch (r.property(0).toInt()) {
+    case 2:
+        return r.property(1).toString();
+    case 1:
+        return QStringLiteral("failed to convert error message");
+    default:
+        return QStringLiteral("failed to get error message");
+    }
+}
+
+std::optional<QString> ScriptRuntime::ToText(const QJSValue &value)
+{
+    const QJSValue r = m_toText.call({value});
+    if (!r.isArray())
+        return std::nullopt;
+    return r.property(0).toString();
 }
 
 void ScriptRuntime::BeginRun(int limitMs)

@@ -29,6 +29,12 @@ public:
     // other value.
     std::optional<QByteArray> TypeArrayToBytes(const QJSValue &value);
 
+    // The text the host reports for a thrown value: its string "message".
+    QString ErrorText(const QJSValue &thrown);
+    // A value converted to text as String() does, nothing when that throws (or
+    // for a Symbol, which has no text of its own).
+    std::optional<QString> ToText(const QJSValue &value);
+
     // Watchdog of the outermost run.
     void BeginRun(int limitMs);
     // True when the run was interrupted; the engine is ready for the next run.
@@ -43,6 +49,8 @@ private:
     QJSValue m_toUint8;
     QJSValue m_fromTyped;
     QJSValue m_installer;
+    QJSValue m_errorText;
+    QJSValue m_toText;
     ScriptWatchdog m_watchdog;
     int m_depth = 0;
 };

@@ -1,0 +1,264 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include "RecordingTerminal.h"
+#include "script-host/ChakraHost.h"
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+class TestChakraHost : public QObject
+{
+    Q_OBJECT
+
+    ChakraHost host;
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(host.init(), QString("NoError"));
+        host.InitNativeApi();
+        // A second start reuses the one engine: globals made before survive.
+        QCOMPARE(host.runScript("var keptAcrossInit = 7;"), QString("undefined"));
+        QCOMPARE(ChakraHost().init(), QString("NoError"));
+        QCOMPARE(host.runScript("keptAcrossInit"), QString("7"));
+    }
+
+    // Must run before any receive run in this process.
+    void receiveGetBeforeAnyReceiveRun()
+    {
+        QCOMPARE(host.runScript("receive.get()"), QString::fromUtf8("我是世界第一"));
+    }
+
+    void plainRun_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("expression") << "1 + 1" << "2";
+        QTest::newRow("statement without value") << "var a=1;" << "undefined";
+        QTest::newRow("string") << "'a' + 'b'" << "ab";
+        QTest::newRow("Error thrown") << "throw new Error('boom')" << "boom";
+        QTest::newRow("TypeError") << "null.x" << QString();
+        QTest::newRow("number thrown") << "throw 5" << "failed to get error message";
+        QTest::newRow("string thrown") << "throw 'x'" << "failed to get error message";
+        QTest::newRow("object without message") << "throw {}" << "failed to convert error message";
+        QTest::newRow("non-string message") << "throw {message: 3}" << "failed to convert error message";
+        QTest::newRow("string message object") << "throw {message: 'own'}" << "own";
+        QTest::newRow("throwing message getter")
+            << "throw {get message() { throw 1; }}" << "failed to get error message";
+        QTest::newRow("completion value that cannot become text")
+            << "({toString: function () { throw 1; }, valueOf: function () { throw 1; }})"
+            << "failed to convert value to string.";
+    }
+    void plainRun()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, result);
+        const QString got = host.runScript(script);
+        if (result.isNull()) // engine's own wording: only require a message
+            QVERIFY2(!got.isEmpty() && got != "undefined", qPrintable(got));
+        else
+            QCOMPARE(got, result);
+        // Whatever happened, the engine still works.
+        QCOMPARE(host.runScript("2 * 3"), QString("6"));
+    }
+
+    void syntaxErrorReturnsTheMessage()
+    {
+        bool ok = true;
+        const QString got = host.runScript("var = ;", QString("in"), &ok);
+        QVERIFY(!ok);
+        QVERIFY2(!got.isEmpty() && got != "undefined", qPrintable(got));
+    }
+
+    void globalsSurviveBetweenRuns()
+    {
+        QCOMPARE(host.runScript("var counter = 41;"), QString("undefined"));
+        QCOMPARE(host.runScript("++counter"), QString("42"));
+        std::optional<QByteArray> buf;
+        QCOMPARE(host.runScript("new Uint8Array([counter])", QByteArray(), buf), QString("no error"));
+        QCOMPARE(*buf, QByteArray("\x2a", 1));
+    }
+
+    void checkRun_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<std::optional<QByteArray>>("bytes");
+        const QString add8 = "var s = this.SourceDataBuffer; var r = new Uint8Array(s.length + 1);"
+                             "for (var i = 0; i < s.length; i++) { r[i] = s[i]; r[s.length] += s[i]; } r";
+        QTest::newRow("sum appended") << add8 << QByteArray("\x12\x34") << "no error"
+                                      << std::optional(QByteArray("\x12\x34\x46"));
+        QTest::newRow("source handed back") << "SourceDataBuffer" << QByteArray("\x00\xff\x7f", 3)
+                                            << "no error" << std::optional(QByteArray("\x00\xff\x7f", 3));
+        QTest::newRow("no source bytes is an empty Uint8Array")
+            << "SourceDataBuffer instanceof Uint8Array && SourceDataBuffer.length === 0"
+               " ? new Uint8Array([1]) : new Uint8Array(0)"
+            << QByteArray() << "no error" << std::optional(QByteArray("\x01"));
+        QTest::newRow("empty typed array") << "new Uint8Array(0)" << QByteArray("\x01") << "no error"
+                                           << std::optional(QByteArray());
+        QTest::newRow("subarray of a larger buffer")
+            << "new Uint8Array([1, 2, 3, 4]).subarray(1, 3)" << QByteArray() << "no error"
+            << std::optional(QByteArray("\x02\x03"));
+        QTest::newRow("wide elements keep low 8 bits")
+            << "new Uint16Array([0x1234])" << QByteArray() << "no error" << std::optional(QByteArray("\x34"));
+        QTest::newRow("signed elements") << "new Int32Array([-1, 256, 0x1ff])" << QByteArray() << "no error"
+                                         << std::optional(QByteArray("\xff\x00\xff", 3));
+        QTest::newRow("float elements") << "new Float64Array([65.9, NaN])" << QByteArray() << "no error"
+                                        << std::optional(QByteArray("\x41\x00", 2));
+        QTest::newRow("plain array") << "[1, 2]" << QByteArray() << "return type is not TypedArray"
+                                     << std::optional<QByteArray>();
+        QTest::newRow("array buffer") << "new ArrayBuffer(2)" << QByteArray()
+                                      << "return type is not TypedArray" << std::optional<QByteArray>();
+        QTest::newRow("data view") << "new DataView(new ArrayBuffer(2))" << QByteArray()
+                                   << "return type is not TypedArray" << std::optional<QByteArray>();
+        QTest::newRow("nothing") << "var x = 1;" << QByteArray() << "return type is not TypedArray"
+                                 << std::optional<QByteArray>();
+        QTest::newRow("script error") << "throw new Error('bad check')" << QByteArray("\x01")
+                                      << "bad check" << std::optional<QByteArray>();
+    }
+    void checkRun()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, result);
+        QFETCH(std::optional<QByteArray>, bytes);
+        std::optional<QByteArray> buf = QByteArray("stale");
+        QCOMPARE(host.runScript(script, source, buf), result);
+        QCOMPARE(buf.has_value(), bytes.has_value());
+        if (bytes)
+            QCOMPARE(buf->toHex(' '), bytes->toHex(' '));
+    }
+
+    void replacedGlobalsDoNotBreakByteTransfer()
+    {
+        host.runScript("var SavedU8 = Uint8Array; Uint8Array = function () { throw 1; };"
+                       "ArrayBuffer.isView = function () { return false; };");
+        std::optional<QByteArray> buf;
+        QCOMPARE(host.runScript("SourceDataBuffer", QByteArray("\x05\x06"), buf), QString("no error"));
+        QCOMPARE(*buf, QByteArray("\x05\x06"));
+        host.runScript("Uint8Array = SavedU8;");
+    }
+
+    void receiveObject()
+    {
+        RecordingTerminal page;
+        ChakraHost::SetUartPage(&page);
+        using W = RecordingTerminal::Write;
+
+        bool ok = false;
+        QCOMPARE(host.runScript("receive.get()", QString("hello"), &ok), QString("hello"));
+        QVERIFY(ok);
+        // A later plain run still sees the last received text.
+        QCOMPARE(host.runScript("receive.get()"), QString("hello"));
+
+        host.runScript("receive.write()");
+        QVERIFY(page.writes.isEmpty());
+        host.runScript("receive.write('plain')");
+        host.runScript("receive.write('coloured', 'red', 'ignored')");
+        host.runScript("receive.write(12, null)");
+        QCOMPARE(page.writes, (QList<W>{{"plain", QString()}, {"coloured", "red"}, {"12", "null"}}));
+
+        // Arguments that cannot become text end the call without effect or error.
+        page.writes.clear();
+        QCOMPARE(host.runScript("receive.write({toString: function () { throw new Error('x'); }}); 1"),
+                 QString("1"));
+        QCOMPARE(host.runScript("receive.write(Symbol('s')); 2"), QString("2"));
+        QVERIFY(page.writes.isEmpty());
+
+        QCOMPARE(host.runScript("receive.isHexDisplay()"), QString("false"));
+        page.hexDisplay = true;
+        QCOMPARE(host.runScript("receive.isHexDisplay()"), QString("true"));
+        QCOMPARE(host.runScript("chart.write(1, 'a', {})"), QString("undefined"));
+        ChakraHost::SetUartPage(nullptr);
+    }
+
+    void sendObject_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QList<RecordingTerminal::Send>>("sends");
+        using S = RecordingTerminal::Send;
+        QTest::newRow("hex") << "send.write('01 02', true)" << QList<S>{{"01 02", true}};
+        QTest::newRow("text alone") << "send.write('abc')" << QList<S>{{"abc", false}};
+        QTest::newRow("flag false, extra ignored") << "send.write('a', false, 1)" << QList<S>{{"a", false}};
+        QTest::newRow("flag not a Boolean") << "send.write('x', 'no')" << QList<S>{};
+        QTest::newRow("Boolean object is not a Boolean") << "send.write('x', new Boolean(true))" << QList<S>{};
+        QTest::newRow("no arguments") << "send.write()" << QList<S>{};
+        QTest::newRow("number text") << "send.write(5)" << QList<S>{{"5", false}};
+    }
+    void sendObject()
+    {
+        QFETCH(QString, script);
+        QFETCH(QList<RecordingTerminal::Send>, sends);
+        RecordingTerminal page;
+        ChakraHost::SetUartPage(&page);
+        QCOMPARE(host.runScript(script), QString("undefined"));
+        QCOMPARE(page.sends, sends);
+        ChakraHost::SetUartPage(nullptr);
+    }
+
+    void withoutAPageTheObjectsDoNothing()
+    {
+        {
+            RecordingTerminal gone;
+            ChakraHost::SetUartPage(&gone);
+        } // a page that goes away unregisters itself
+        QCOMPARE(ChakraHost::uartPage(), nullptr);
+        QCOMPARE(host.runScript("receive.write('a'); send.write('b'); receive.isHexDisplay()"),
+                 QString("false"));
+    }
+
+    void scriptsCannotReachTheNativeObject()
+    {
+        // The closures hold the native object privately; nothing of it is global.
+        QCOMPARE(host.runScript("typeof receive.write.n + typeof this.n"), QString("undefinedundefined"));
+    }
+
+    void runOffTheGuiThreadIsRefused()
+    {
+        QString got;
+        std::unique_ptr<QThread> thread(QThread::create([&got] { got = ChakraHost().runScript("1"); }));
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QCOMPARE(got, QString("chakrahost: fatal error: internal error: Runtime is active on another thread."));
+    }
+
+    void promiseContinuationsRunAfterTheRun()
+    {
+        QCOMPARE(host.runScript("var settled = 0; Promise.resolve().then(function () { settled = 1; }); settled"),
+                 QString("0"));
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(host.runScript("settled"), QString("1"));
+    }
+
+    void endlessScriptIsInterrupted_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("loop") << "while (true) {}";
+        QTest::newRow("loop that catches") << "while (true) { try { while (true) {} } catch (e) {} }";
+        QTest::newRow("inside a native call") << "receive.write({toString: function () { for (;;) {} }})";
+    }
+    void endlessScriptIsInterrupted()
+    {
+        QFETCH(QString, script);
+        ChakraHost::SetRunTimeLimitMs(300);
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = true;
+        const QString got = host.runScript(script, QString("x"), &ok);
+        QVERIFY(!ok);
+        QVERIFY2(got.startsWith("Script was terminated"), qPrintable(got));
+        QVERIFY(timer.elapsed() < 5000);
+        // The next run starts clean, and a quick run is not cut short.
+        QCOMPARE(host.runScript("1 + 1"), QString("2"));
+        QCOMPARE(host.runScript("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n"), QString("499500"));
+        ChakraHost::SetRunTimeLimitMs(10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChakraHost)
+#include "tst_chakrahost.moc"
