@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_Hant">
+<context>
+    <name>Resources</name>
+    <message>
+        <source>ColorPickerDefault</source>
+        <translation>預設</translation>
+    </message>
+</context>
+</TS>
