@@ -47,19 +47,17 @@ bool isLeadByte(Encoding::Kind kind, uint8_t b)
     return b > 0x80;
 }
 
+// Walking the pairs forward from the start, the position after any byte that
+// cannot lead a pair is always a character boundary (the byte stood alone or
+// ended a pair). So only the run of lead-capable bytes at the end matters: they
+// pair up from that boundary, and an odd run ends in a lead byte that waits for
+// its second half. Same answer as the forward walk, without visiting the rest.
 qsizetype completeDoubleByte(const uint8_t *data, Encoding::Kind kind, qsizetype n)
 {
-    qsizetype i = 0;
-    while (i < n) {
-        if (isLeadByte(kind, data[i])) {
-            if (i == n - 1)
-                return n - 1;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return n;
+    qsizetype run = 0;
+    while (run < n && isLeadByte(kind, data[n - 1 - run]))
+        ++run;
+    return (run & 1) ? n - 1 : n;
 }
 
 qsizetype completeUtf16(const uint8_t *data, qsizetype n)

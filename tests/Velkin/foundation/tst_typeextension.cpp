@@ -44,6 +44,8 @@ private slots:
             << "shift_jis" << Chunks{"\x41\xB1", "\x42"} << QStringList{u"Aｱ"_qs, "B"};
         QTest::newRow("shift_jis lead split, backslash stays")
             << "shift_jis" << Chunks{"\x5C\x82", "\xA0"} << QStringList{"\\", u"あ"_qs};
+        QTest::newRow("shift_jis trail bytes in the lead range")
+            << "shift_jis" << Chunks{"\x81\x81\x81", "\x40"} << QStringList{u"＝"_qs, u"\u3000"_qs};
         QTest::newRow("unicode odd length")
             << "UNICODE" << Chunks{QByteArray("A\0B\0C", 5), QByteArray("\0", 1)}
             << QStringList{"AB", "C"};
