@@ -2,6 +2,8 @@
 #include <QTest>
 #include <clocale>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "Velkin/foundation/ByteStreamDecoder.h"
 #include "Velkin/foundation/TypeExtension.h"
@@ -114,6 +116,34 @@ private slots:
 
         QCOMPARE(decoder.Decode(QByteArray("\xB0"), Encoding::GB2312()), QString());
         QCOMPARE(decoder.Decode(QByteArray("AB"), Encoding::ASCII()), QString("AB"));
+    }
+
+    // The converters are per thread: decoding on several threads at once, broken
+    // sequences included (they go through the converter's own state), gives every
+    // thread the text one thread alone gets.
+    void decodesOnManyThreadsAtOnce()
+    {
+        QByteArray utf8, big5;
+        for (int i = 0; i < 300; ++i) {
+            utf8 += QByteArray("\xE6\xB8\xA9=21.5 \xC3\x28\xF0\x9F\x98 \xE2\x82\xAC\r\n");
+            big5 += QByteArray("\xA4\x40\xA4\x41=7 \xF9\xFE\xA3\xE1\x80\xFF\x41\r\n");
+        }
+        const QString expectUtf8 = Encoding::UTF8().GetString(utf8);
+        const QString expectBig5 = Encoding::BIG5().GetString(big5);
+        std::vector<int> wrong(8, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                const bool odd = t & 1;
+                const Encoding enc = odd ? Encoding::BIG5() : Encoding::UTF8();
+                for (int round = 0; round < 200; ++round)
+                    if (enc.GetString(odd ? big5 : utf8) != (odd ? expectBig5 : expectUtf8))
+                        ++wrong[size_t(t)];
+            });
+        }
+        for (auto &th : threads)
+            th.join();
+        QCOMPARE(wrong, std::vector<int>(8, 0));
     }
 
     void encodesText_data()
