@@ -39,8 +39,11 @@ ColorFlyout::ColorFlyout(const QList<QColor> &colors, int columns, QWidget *owne
     BtnDefaule->setObjectName(QStringLiteral("BtnDefaule"));
     defaultLayout->addWidget(BtnDefaule);
     root->addWidget(DefauleGrid);
-    connect(BtnDefaule, &QPushButton::clicked, this, &ColorFlyout::DefaultClicked);
-    SetDefaultMarked(false, QColor());
+    BtnDefaule->setCheckable(true);
+    connect(BtnDefaule, &QPushButton::clicked, this, [this] {
+        BtnDefaule->setChecked(m_defaultMarked); // the owner decides, not the toggle
+        emit DefaultClicked();
+    });
 }
 
 void ColorFlyout::SetSelectedIndex(int index)
@@ -70,14 +73,11 @@ bool ColorFlyout::DefaultVisible() const
     return !DefauleGrid->isHidden();
 }
 
-void ColorFlyout::SetDefaultMarked(bool marked, const QColor &accent)
+void ColorFlyout::SetDefaultMarked(bool marked)
 {
-    const QString border = marked ? ColorText(accent) : QStringLiteral("transparent");
-    // The colour text is #AARRGGBB; style sheets read that order as well.
-    BtnDefaule->setStyleSheet(
-        QStringLiteral("QPushButton#BtnDefaule { border: 2px solid %1; padding: 5px 12px; }")
-            .arg(border));
-    BtnDefaule->setProperty("marked", marked);
+    // A pressed-in default button marks the default as the current choice.
+    m_defaultMarked = marked;
+    BtnDefaule->setChecked(marked);
 }
 
 void ColorFlyout::ShowBelow(QWidget *anchor)

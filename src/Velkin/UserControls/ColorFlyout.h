@@ -23,8 +23,9 @@ public:
     QString DefaultText() const;
     void SetDefaultVisible(bool visible);
     bool DefaultVisible() const;
-    // Marks the default button as the current choice (a border in the accent colour).
-    void SetDefaultMarked(bool marked, const QColor &accent);
+    // Marks the default button as the current choice.
+    void SetDefaultMarked(bool marked);
+    bool DefaultMarked() const { return m_defaultMarked; }
 
     // Opens below anchor, kept on its screen.
     void ShowBelow(QWidget *anchor);
@@ -40,6 +41,7 @@ signals:
 private:
     QList<ColorBlock *> m_blocks;
     int m_selected = -1;
+    bool m_defaultMarked = false;
     QWidget *DefauleGrid = nullptr;
     QPushButton *BtnDefaule = nullptr;
 };

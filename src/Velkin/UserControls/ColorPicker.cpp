@@ -58,6 +58,7 @@ ColorPicker::ColorPicker(QWidget *parent) : QWidget(parent)
     gridView->setObjectName(QStringLiteral("gridView"));
     gridView->setContentsMargins(0, 0, 0, 0);
     gridView->setSpacing(2);
+    gridView->setSizeConstraint(QLayout::SetFixedSize); // tiles stay together in wide rows
     for (int i = 0; i < colorList.size(); ++i) {
         auto *block = new ColorBlock(colorList[i], this);
         block->setToolTip(ColorText(colorList[i]));

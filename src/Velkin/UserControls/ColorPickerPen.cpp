@@ -30,6 +30,8 @@ ColorPickerPen::ColorPickerPen(QWidget *parent) : QWidget(parent)
     border->setObjectName(QStringLiteral("border"));
     border->setFrameShape(QFrame::Box);
     border->setAutoFillBackground(true);
+    // A child of a button would take the button's role and ignore the swatch colour.
+    border->setBackgroundRole(QPalette::Window);
     border->setAttribute(Qt::WA_TransparentForMouseEvents);
     border->setMinimumSize(28, 16);
     inner->addWidget(border);
@@ -97,13 +99,13 @@ void ColorPickerPen::gridView_SelectionChanged(int selected)
         return;
     m_defaultState = false;
     paintSwatch(border, QBrush(*color));
-    m_flyout->SetDefaultMarked(false, QColor());
+    m_flyout->SetDefaultMarked(false);
     emit ColorChanged();
 }
 
 void ColorPickerPen::showDefaultState()
 {
-    m_flyout->SetDefaultMarked(true, palette().color(QPalette::Highlight));
+    m_flyout->SetDefaultMarked(true);
     m_defaultState = true;
     // The default look: the swatch shows the text colour the owner falls back to.
     paintSwatch(border, QBrush(palette().color(QPalette::WindowText)));

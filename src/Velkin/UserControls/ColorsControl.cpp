@@ -39,6 +39,8 @@ ColorsControl::ColorsControl(QWidget *parent) : QWidget(parent)
     border->setObjectName(QStringLiteral("border"));
     border->setFrameShape(QFrame::Box);
     border->setAutoFillBackground(true);
+    // A child of a button would take the button's role and ignore the swatch colour.
+    border->setBackgroundRole(QPalette::Window);
     border->setAttribute(Qt::WA_TransparentForMouseEvents);
     border->setMinimumSize(28, 16);
     inner->addWidget(border);
@@ -100,9 +102,9 @@ void ColorsControl::SetChangedColor(int index)
     const std::optional<QColor> color = colorsEx.ColorAt(index);
     if (color) {
         m_currentBrush = QBrush(*color);
-        m_flyout->SetDefaultMarked(false, QColor());
+        m_flyout->SetDefaultMarked(false);
     } else {
-        m_flyout->SetDefaultMarked(true, palette().color(QPalette::Highlight));
+        m_flyout->SetDefaultMarked(true);
         m_currentBrush = QBrush(foreground());
     }
     paintSwatch(border, m_currentBrush);

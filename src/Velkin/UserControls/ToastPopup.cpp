@@ -140,7 +140,11 @@ void ToastPopup::MeasurePopupSize()
                                                         : sizeHint().height());
         setGeometry(QRect(area.topLeft(), size));
     } else {
-        textBlock->setMaximumWidth(qMin(maxWidth, 560) - 36);
+        // A wrapping label guesses a narrow width: keep short messages on one line.
+        const int textMax = qMin(maxWidth, 560) - 36;
+        const int oneLine = textBlock->fontMetrics().horizontalAdvance(textBlock->text()) + 2;
+        textBlock->setMinimumWidth(qMin(oneLine, textMax));
+        textBlock->setMaximumWidth(textMax);
         size = sizeHint().boundedTo(QSize(maxWidth, area.height()));
         const int x = area.left() + (area.width() - size.width()) / 2;
         const int y = area.bottom() - kEdge - size.height();

@@ -12,10 +12,13 @@
 #include <QTest>
 
 namespace {
+// The colour the swatch really shows, read from its pixels.
 QString swatchText(QWidget *picker)
 {
     auto *swatch = picker->findChild<QFrame *>(QStringLiteral("border"));
-    return ColorText(swatch->palette().color(QPalette::Window));
+    picker->adjustSize();
+    const QImage image = swatch->grab().toImage();
+    return ColorText(QColor(image.pixel(image.rect().center())));
 }
 } // namespace
 
@@ -67,11 +70,14 @@ private slots:
         QVERIFY(control.Flyout()->Block(55)->IsChecked());
         QCOMPARE(changed.count(), 1);
 
-        QVERIFY(!control.Flyout()->DefaultButton()->property("marked").toBool());
+        QVERIFY(!control.Flyout()->DefaultButton()->isChecked());
         QTest::mouseClick(control.Flyout()->DefaultButton(), Qt::LeftButton);
         QCOMPARE(control.ColorIndex(), -1);
         QVERIFY(!control.Flyout()->Block(55)->IsChecked());
-        QVERIFY(control.Flyout()->DefaultButton()->property("marked").toBool());
+        QVERIFY(control.Flyout()->DefaultButton()->isChecked());
+        QCOMPARE(changed.count(), 2);
+        QTest::mouseClick(control.Flyout()->DefaultButton(), Qt::LeftButton); // no toggle-off
+        QVERIFY(control.Flyout()->DefaultButton()->isChecked());
         QCOMPARE(changed.count(), 2);
 
         control.SetIsShowDefaule(false);
@@ -126,7 +132,7 @@ private slots:
             QCOMPARE(pen.SelectColor(), std::nullopt);
             QCOMPARE(pen.ColorIndex(), -1);
             QVERIFY(pen.IsDefaultState());
-            QVERIFY(pen.Flyout()->DefaultButton()->property("marked").toBool());
+            QVERIFY(pen.Flyout()->DefaultButton()->isChecked());
         } else {
             QVERIFY(pen.SelectColor().has_value());
             QCOMPARE(ColorText(*pen.SelectColor()), color);
