@@ -175,7 +175,8 @@ public:
                 std::printf("%-22s %10.1f %10.1f %8.2f\n", ours, ra->second / 1e6,
                             rb->second / 1e6, ratio);
             else
-                std::printf("%-22s %10s %10s %8.2f  (time per paste)\n", ours, "-", "-", ratio);
+                std::printf("%-22s %8.2fms %8.2fms %8.2f  (time per paste)\n", ours, a->second,
+                            b->second, ratio);
         }
     }
 
