@@ -134,6 +134,9 @@ void ModalBox::Show()
     if (m_finished || isVisible())
         return;
     m_started = true;
+    // Opened directly: it no longer waits for a turn (its answer still goes to ShowAsync).
+    std::erase_if(m_slot.waiting,
+                  [this](const QPointer<ModalBox> &p) { return p.isNull() || p.data() == this; });
     openNow();
 }
 
@@ -222,7 +225,8 @@ void ModalBox::finish(std::optional<ContentDialogResult> result, int buttonSigna
 
 void ModalBox::scheduleNext(ModalBoxSlot &slot)
 {
-    if (!slot.holder.isNull() || slot.waiting.empty() || slot.openPending || !qApp)
+    if (!slot.holder.isNull() || slot.waiting.empty() || slot.openPending || !qApp
+        || QCoreApplication::closingDown())
         return;
     slot.openPending = true;
     // Opened from the event loop, after the previous box's answer has been handled.

@@ -15,7 +15,7 @@ class QScrollArea;
 class QVBoxLayout;
 
 // Shared body of PopupDialog and Dialog: a window-modal box with a title, a content
-// area and two buttons. It is never run with exec(): nested event loops unwind in the
+// area and two buttons, used on the GUI thread only. It is never run with exec(): nested event loops unwind in the
 // wrong order when two boxes are open. The box deletes itself (deleteLater) once it
 // has been shown and closed, so keep a QPointer if you need to reach it later.
 class ModalBox : public QDialog

@@ -179,6 +179,27 @@ private slots:
         waiting->Hide();
     }
 
+    // A waiting box opened with Show leaves the queue but still answers its caller.
+    void waitingBoxShownDirectly()
+    {
+        Answers answers;
+        QPointer<Dialog> a = new Dialog(QStringLiteral("a"), m_window.get());
+        QPointer<Dialog> b = new Dialog(QStringLiteral("b"), m_window.get());
+        QPointer<Dialog> c = new Dialog(QStringLiteral("c"), m_window.get());
+        answers.show(a, "a");
+        answers.show(b, "b");
+        b->Show();
+        QVERIFY(a->isVisible() && b->isVisible());
+        a->Hide();
+        answers.show(c, "c");
+        QVERIFY(c->isVisible());
+        clickPrimary(b);
+        c->Hide();
+        using R = ContentDialogResult;
+        const decltype(answers.list) expected{{"a", R::None}, {"b", R::Primary}, {"c", R::None}};
+        QTRY_COMPARE(answers.list, expected);
+    }
+
     void buttonSignalsComeBeforeTheAnswer()
     {
         QStringList order;
