@@ -1,0 +1,305 @@
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
+#include "Velkin/UserControls/NotificationDialog.h"
+
+GraphExPlot::GraphExPlot(GraphEx &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(160, 140);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+}
+
+double GraphExPlot::PlotLeft() const
+{
+    return m_owner.Model().axis.YPanelWidth;
+}
+
+QPointF GraphExPlot::toPlot(QPointF widgetPos) const
+{
+    return widgetPos - QPointF(PlotLeft(), 0);
+}
+
+void GraphExPlot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    try {
+        Render(p);
+    } catch (const std::exception &e) {
+        NotificationDialog(this).Show(QStringLiteral("Drawing -> ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void GraphExPlot::Render(QPainter &p)
+{
+    const GraphExModel &m = m_owner.Model();
+    const GraphExTheme theme = m_owner.ConfigView()->Theme();
+    const double left = PlotLeft();
+    const QRectF plot(left, 0, width() - left, height() - XPanelHeight);
+    p.fillRect(rect(), theme.GridAxisColor);
+
+    const qreal dpr = devicePixelRatioF();
+    const QSize gridSize = plot.size().toSize();
+    if (!m_gridValid || m_gridSize != gridSize) {
+        m_grid = QPixmap(gridSize * dpr);
+        m_grid.setDevicePixelRatio(dpr);
+        QPainter g(&m_grid);
+        drawGrid(g, plot.size());
+        m_gridSize = gridSize;
+        m_gridValid = true;
+    }
+    p.drawPixmap(plot.topLeft(), m_grid);
+
+    if (!m.IsValid())
+        return;
+
+    const std::array<double, 8> axesKey{m.axis.ShowXLeft, m.axis.ShowXRight, m.axis.ShowYTop, m.axis.ShowYBottom,
+                                        left, double(width()), double(height()),
+                                        double(m_owner.ConfigView()->IsLightTheme())};
+    if (m_axes.isNull() || axesKey != m_axesKey) {
+        m_axes = QPixmap(size() * dpr);
+        m_axes.setDevicePixelRatio(dpr);
+        m_axes.fill(Qt::transparent);
+        QPainter a(&m_axes);
+        a.setFont(font());
+        drawAxes(a);
+        m_axesKey = axesKey;
+    }
+    p.drawPixmap(0, 0, m_axes);
+
+    const std::array<double, 5> curvesKey{m.HorizontalOffset, m.VerticalOffset, m.ZoomFactor, plot.width(),
+                                          plot.height()};
+    if (!m_curvesValid || curvesKey != m_curvesKey) {
+        m_curves = QPixmap(plot.size().toSize() * dpr);
+        m_curves.setDevicePixelRatio(dpr);
+        m_curves.fill(Qt::transparent);
+        QPainter c(&m_curves);
+        drawCurves(c);
+        m_curvesKey = curvesKey;
+        m_curvesValid = true;
+    }
+    p.drawPixmap(plot.topLeft(), m_curves);
+
+    p.save();
+    p.setClipRect(plot);
+    p.translate(plot.topLeft());
+    if (m_owner.IsRulerVisible())
+        drawRulers(p);
+    if (m_owner.IsTipVisible())
+        drawTip(p);
+    else
+        m_tipRect = QRectF();
+    p.restore();
+}
+
+void GraphExPlot::drawGrid(QPainter &p, const QSizeF &size) const
+{
+    const GraphExTheme theme = m_owner.ConfigView()->Theme();
+    const bool less = m_owner.ConfigView()->IsLessGrid();
+    const double W = size.width(), H = size.height();
+    p.fillRect(QRectF(QPointF(0, 0), size), theme.GridBackground);
+    if (!m_owner.ConfigView()->IsShowGrid())
+        return;
+    QPen major(theme.GridColorLight, 0.5), minor(theme.GridColorDark, 0.5);
+    for (int i = 1; i < W / 10; ++i) {
+        const bool isMajor = i % 10 == 0;
+        if (!isMajor && less)
+            continue;
+        p.setPen(isMajor ? major : minor);
+        p.drawLine(QPointF(10.0 * i, 0), QPointF(10.0 * i, H));
+    }
+    const double h = H / 2;
+    for (int j = 0; j < h / 10; ++j) {
+        const bool isMajor = j % 5 == 0;
+        if (!isMajor && less)
+            continue;
+        p.setPen(isMajor ? major : minor);
+        p.drawLine(QPointF(0, h - 10.0 * j), QPointF(W, h - 10.0 * j));
+        if (j > 0)
+            p.drawLine(QPointF(0, h + 10.0 * j), QPointF(W, h + 10.0 * j));
+    }
+}
+
+void GraphExPlot::drawAxes(QPainter &p) const
+{
+    const GraphExModel &m = m_owner.Model();
+    const GraphExTheme theme = m_owner.ConfigView()->Theme();
+    const QFontMetricsF fm(p.font());
+    const double left = PlotLeft();
+    p.setPen(theme.AxisText);
+
+    const double W = m.ShowWidth, H = m.ShowHeitht;
+    const double xstep = (m.axis.ShowXRight - m.axis.ShowXLeft) / W * 100;
+    for (int i = 0; i < W / 100; ++i) {
+        const QString s = GraphExModel::FormatAxis(m.axis.ShowXLeft + i * xstep);
+        const double tw = fm.horizontalAdvance(s);
+        const double x = i == 0 ? 0 : 100.0 * i - tw / 2;
+        p.drawText(QPointF(left + x, H + 1 + fm.ascent()), s);
+    }
+    const double ystep = (m.axis.ShowYTop - m.axis.ShowYBottom) / H * 50;
+    const double mid = m.axis.ShowYTop - (m.axis.ShowYTop - m.axis.ShowYBottom) / 2;
+    const double h = H / 2;
+    auto label = [&](double value, double row) {
+        const QString s = GraphExModel::FormatAxis(value);
+        const double tw = fm.horizontalAdvance(s);
+        p.drawText(QPointF(left - tw - 3, row - fm.height() / 2 - 1 + fm.ascent()), s);
+    };
+    for (int j = 0; j < h / 50; ++j) {
+        label(mid + j * ystep, h - 50.0 * j);
+        if (j > 0)
+            label(mid - j * ystep, h + 50.0 * j);
+    }
+}
+
+void GraphExPlot::drawCurves(QPainter &p) const
+{
+    const GraphExModel &m = m_owner.Model();
+    const double z = m.ZoomFactor;
+    // Band coordinates are content pixels from the band's left edge; the content
+    // is shown at scale z and scrolled by the offsets.
+    p.translate(-m.HorizontalOffset, -m.VerticalOffset);
+    p.scale(z, z);
+    p.translate(m.TranslateX, 0);
+    const auto &band = m.Band();
+    for (size_t i = 0; i < band.size() && i < m.lines.size(); ++i) {
+        const QPolygonF &pts = band[i];
+        if (pts.isEmpty())
+            continue;
+        const LineInfo &line = m.lines[i];
+        const double w = line.Width / z;
+        // Dense runs are vertical strokes: antialiasing only blurs them.
+        p.setRenderHint(QPainter::Antialiasing, m.K() <= 2);
+        switch (line.Style) {
+        case LineStyle::Dot:
+            p.setPen(Qt::NoPen);
+            p.setBrush(line.color());
+            p.setRenderHint(QPainter::Antialiasing, true);
+            for (const QPointF &q : pts)
+                p.drawEllipse(q, w, w);
+            break;
+        case LineStyle::Bar: {
+            const double zero = m.ConvertPointY(0);
+            QPolygonF area;
+            area.reserve(pts.size() + 2);
+            area << QPointF(pts.first().x(), zero) << pts << QPointF(pts.last().x(), zero);
+            QColor fill = line.color();
+            fill.setAlpha(0x50);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPolygon(area);
+            [[fallthrough]];
+        }
+        case LineStyle::Line:
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(line.color(), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            if (pts.size() == 1)
+                p.drawPoint(pts.first());
+            else
+                p.drawPolyline(pts);
+            break;
+        }
+    }
+}
+
+void GraphExPlot::drawRulers(QPainter &p) const
+{
+    const GraphExModel &m = m_owner.Model();
+    const QColor xc = m_owner.Vm()->XRulerBrush().color();
+    const QColor yc = m_owner.Vm()->YRulerBrush().color();
+    p.setPen(QPen(xc, 1, Qt::DashLine));
+    p.drawLine(QPointF(m_owner.RulerX1(), 0), QPointF(m_owner.RulerX1(), m.ShowHeitht));
+    p.drawLine(QPointF(m_owner.RulerX2(), 0), QPointF(m_owner.RulerX2(), m.ShowHeitht));
+    p.drawText(QPointF(8, 16), m_owner.TxtX());
+    p.setPen(QPen(yc, 1, Qt::DashLine));
+    p.drawLine(QPointF(0, m_owner.RulerY1()), QPointF(m.ShowWidth, m_owner.RulerY1()));
+    p.drawLine(QPointF(0, m_owner.RulerY2()), QPointF(m.ShowWidth, m_owner.RulerY2()));
+    p.drawText(QPointF(8, 32), m_owner.TxtY());
+}
+
+void GraphExPlot::drawTip(QPainter &p)
+{
+    const QFontMetricsF fm(p.font());
+    const auto &entries = m_owner.TipEntries();
+    QStringList texts;
+    QList<QColor> colors;
+    if (entries.empty()) {
+        texts << QStringLiteral("No Line");
+        colors << QColor("gold");
+    }
+    for (const auto &e : entries) {
+        texts << e.Text;
+        colors << e.Color;
+    }
+    double w = 0;
+    for (const QString &t : texts)
+        w = std::max(w, fm.horizontalAdvance(t));
+    const QRectF box(m_owner.TipPosition(), QSizeF(w + 12, fm.height() * texts.size() + 8));
+    p.fillRect(box, QColor(0x30, 0x30, 0x30, 0xC0));
+    for (int i = 0; i < texts.size(); ++i) {
+        p.setPen(colors[i]);
+        p.drawText(QPointF(box.left() + 6, box.top() + 4 + fm.ascent() + i * fm.height()), texts[i]);
+    }
+    m_tipRect = box;
+}
+
+void GraphExPlot::resizeEvent(QResizeEvent *)
+{
+    m_owner.PlotResized();
+}
+
+void GraphExPlot::mousePressEvent(QMouseEvent *e)
+{
+    m_owner.PlotPressed(toPlot(e->position()), e->buttons());
+}
+
+void GraphExPlot::mouseMoveEvent(QMouseEvent *e)
+{
+    m_owner.PlotMoved(toPlot(e->position()), e->buttons());
+}
+
+void GraphExPlot::mouseReleaseEvent(QMouseEvent *)
+{
+    m_owner.PlotReleased();
+}
+
+void GraphExPlot::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_owner.PlotDoubleClicked(toPlot(e->position()));
+}
+
+void GraphExPlot::wheelEvent(QWheelEvent *e)
+{
+    if (m_owner.PlotWheel(toPlot(e->position()), e->angleDelta()))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void GraphExPlot::keyPressEvent(QKeyEvent *e)
+{
+    if (!m_owner.PlotKeyPressed(e->key(), e->isAutoRepeat()))
+        QWidget::keyPressEvent(e);
+}
+
+void GraphExPlot::keyReleaseEvent(QKeyEvent *e)
+{
+    m_owner.PlotKeyReleased(e->key(), e->isAutoRepeat());
+    QWidget::keyReleaseEvent(e);
+}
+
+void GraphExPlot::focusOutEvent(QFocusEvent *e)
+{
+    m_owner.PlotFocusLost();
+    QWidget::focusOutEvent(e);
+}

@@ -1,0 +1,369 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "TestEnv.h"
+#include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
+#include "Velkin/UserControls/ColorsControl.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/UIElementToFile.h"
+
+namespace {
+
+int countColor(const QImage &img, const QColor &c, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue())
+                < tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// Rows of the image holding pixels of colour c, in the plot area only.
+QSet<int> rowsOf(const QImage &img, const QColor &c, int left)
+{
+    QSet<int> rows;
+    for (int y = 0; y < img.height() - GraphExPlot::XPanelHeight; ++y)
+        for (int x = left + 2; x < img.width(); ++x)
+            // Antialiasing may split a one-pixel line over two rows at half strength.
+            if (img.pixelColor(x, y).red() > c.red() / 3 && img.pixelColor(x, y).green() < 60
+                && img.pixelColor(x, y).blue() < 60)
+                rows.insert(y);
+    return rows;
+}
+
+void writeLineFile(const QByteArray &text)
+{
+    QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray readLineFile()
+{
+    QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestChartView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+
+    std::unique_ptr<GraphEx> makeChart()
+    {
+        auto g = std::make_unique<GraphEx>();
+        g->resize(900, 500);
+        g->show();
+        if (!QTest::qWaitForWindowExposed(g.get()))
+            return nullptr;
+        return g;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        AppConfig::SetFolder(m_env->dataFolder());
+    }
+
+    void twoLinesShowBothColours()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 2);
+        g->GraphAddLine("b", LineViewMode::YT, LineStyle::Line, QColor(0, 0, 255), 2);
+        for (int i = 0; i < 300; ++i) {
+            g->GraphAddPoint("a", std::sin(i / 20.0) * 100);
+            g->GraphAddPoint("b", std::cos(i / 20.0) * 100);
+        }
+        g->RedrawGraph(true);
+        const QImage img = g->Plot()->grab().toImage();
+        QVERIFY(countColor(img, QColor(255, 0, 0)) > 100);
+        QVERIFY(countColor(img, QColor(0, 0, 255)) > 100);
+    }
+
+    void constantSeriesFlatAndDots()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        // Solid colours, no blending: alpha 240 over black gives 240, 0, 0.
+        g->GraphAddLine("flat", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        for (int i = 0; i < 200; ++i)
+            g->GraphAddPoint("flat", 42);
+        g->RedrawGraph(true);
+        QImage img = g->Plot()->grab().toImage();
+        QSet<int> rows = rowsOf(img, QColor(240, 0, 0), int(g->Model().axis.YPanelWidth));
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(rows.size() <= 2, qPrintable(QString::number(rows.size())));
+
+        // Dots: separate circles, so along the row there are gaps between them.
+        g->GraphDeleteAll();
+        g->GraphAddLine("d", LineViewMode::YT, LineStyle::Dot, QColor(0, 255, 0), 3);
+        for (int i = 0; i < 50; ++i)
+            g->GraphAddPoint("d", 7);
+        g->GraphSetAxisSize(80, -10, 10); // ten pixels a point
+        g->RedrawGraph(true);
+        img = g->Plot()->grab().toImage();
+        const int row = int(g->Model().ConvertPointY(7));
+        int runs = 0;
+        bool in = false;
+        for (int x = int(g->Model().axis.YPanelWidth); x < img.width(); ++x) {
+            const bool on = img.pixelColor(x, row).green() > 150 && img.pixelColor(x, row).red() < 80;
+            if (on && !in)
+                ++runs;
+            in = on;
+        }
+        QVERIFY2(runs >= 40, qPrintable(QString::number(runs)));
+    }
+
+    void lineFileStylesAndColours()
+    {
+        writeLineFile("[{\"name\":\"b\",\"width\":\"2.5\",\"lineStyle\":\"Bar\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"},"
+                      "{\"name\":\"c\",\"width\":\"x\",\"lineStyle\":\"dot\",\"color\":\"#FF123456\",\"wavetype\":\"YT\"},"
+                      "{\"name\":\"b\",\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"},"
+                      "{\"name\":\"\",\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"}]");
+        auto g = makeChart();
+        QVERIFY(g);
+        const auto &lines = g->Model().lines;
+        QCOMPARE(lines.size(), size_t(2)); // duplicate and empty names refused
+        QCOMPARE(lines[0].Name, QString("b"));
+        QCOMPARE(lines[0].Style, LineStyle::Line); // "Bar" is not "bar"
+        QCOMPARE(lines[0].Width, 2.5f);
+        QCOMPARE(lines[0].color(), QColor(0, 0, 255, 240));
+        QCOMPARE(lines[1].Style, LineStyle::Dot);
+        QCOMPARE(lines[1].Width, 1.0f);
+        QCOMPARE(lines[1].color(), QColor(255, 255, 0, 240)); // not a palette colour
+    }
+
+    void panelDefaultsAndStoredIndexes()
+    {
+        AppConfig::Save("GraphExConfigLineColor", 500);
+        AppConfig::Save("GraphExConfigLineWidth", 42);
+        GraphExConfigView v;
+        QCOMPARE(v.RightX->text(), QString("800"));
+        QCOMPARE(v.BottomY->text(), QString("-1000"));
+        QCOMPARE(v.TopY->text(), QString("1000"));
+        QVERIFY(v.IsYAxisAuto());
+        QVERIFY(v.IsLessGrid());
+        QVERIFY(!v.IsLightTheme());
+        QVERIFY(!v.IsAutoPause());
+        QVERIFY(!v.TopY->isEnabled());
+        QCOMPARE(v.CmbLineWidth->currentText(), QString("1.0"));
+        QCOMPARE(v.CmbLineType->currentText(), QString("Line"));
+        QCOMPARE(v.ColorsControlView->ColorIndex(), 32);
+        QCOMPARE(v.ColorsControlView->CurrentColor(), QColor(255, 255, 0));
+    }
+
+    void rangeBoxes_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("numbers") << "500" << "-5" << "5.5" << true;
+        QTest::newRow("text") << "abc" << "-5" << "5" << false;
+        QTest::newRow("zero range") << "0" << "-5" << "5" << false;
+        QTest::newRow("huge range") << "2000000" << "-5" << "5" << false;
+        QTest::newRow("top not above bottom") << "500" << "5" << "5" << false;
+        QTest::newRow("nan") << "NaN" << "-5" << "5" << false;
+        QTest::newRow("comma decimal") << "500" << "-5" << "5,5" << false;
+    }
+    void rangeBoxes()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, bottom);
+        QFETCH(QString, top);
+        QFETCH(bool, accepted);
+        GraphExConfigView v;
+        QSignalSpy axis(&v, &GraphExConfigView::AxisChanged);
+        v.SetIsYAxisAuto(false);
+        axis.clear();
+        v.SetAxisTexts(x, bottom, top);
+        QTest::keyClick(v.RightX, Qt::Key_Return);
+        QCOMPARE(axis.size(), accepted ? 1 : 0);
+        if (accepted) {
+            QCOMPARE(AppConfig::ReadString("GraphExConfigRightX"), std::optional<QString>(x));
+            QCOMPARE(AppConfig::ReadString("GraphExConfigTopY"), std::optional<QString>(top));
+        } else {
+            QVERIFY(!AppConfig::Read("GraphExConfigRightX"));
+            QCOMPARE(v.RightX->text(), QString("1000")); // nothing stored yet
+            QCOMPARE(v.BottomY->text(), QString("-1000"));
+        }
+    }
+
+    void addAndDeleteLines()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        GraphExConfigView &v = *g->ConfigView();
+        QSignalSpy changed(&v, &GraphExConfigView::LineChanged);
+        v.CmbLineName->setText(" temp ");
+        QVERIFY(v.AddOneLineAsync());
+        QCOMPARE(g->Model().lines.at(0).Name, QString("temp"));
+        v.CmbLineName->setText("temp");
+        QVERIFY(!v.AddOneLineAsync());
+        v.CmbLineName->setText("   ");
+        QVERIFY(!v.AddOneLineAsync());
+        QCOMPARE(changed.size(), 1);
+        for (const char *n : {"a", "b", "c"}) {
+            v.CmbLineName->setText(n);
+            QVERIFY(v.AddOneLineAsync());
+        }
+        // Newest first, in the chart and in the file.
+        QCOMPARE(g->Model().lines.at(0).Name, QString("c"));
+        QVERIFY(readLineFile().startsWith("[{\"color\":\"#FFFFFF00\",\"lineStyle\":\"Line\",\"name\":\"c\""));
+
+        v.BtnEdit->setChecked(true);
+        for (int r : {0, 1, 3})
+            v.LvwLines->item(r)->setSelected(true);
+        v.DeleteSelectedLines();
+        QCOMPARE(g->Model().lines.size(), size_t(1));
+        QCOMPARE(g->Model().lines.at(0).Name, QString("a"));
+        QCOMPARE(v.LvwLines->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(!readLineFile().contains("\"c\""));
+        QVERIFY(readLineFile().contains("\"a\""));
+    }
+
+    void autoPauseByDrag()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->ConfigView()->SetIsAutoPause(true);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        for (int i = 0; i < 5000; ++i)
+            g->GraphAddPoint("a", i % 100);
+        g->RedrawGraph(true);
+        QVERIFY(g->Model().HorizontalOffset > 1000);
+
+        g->PlotPressed(QPointF(100, 100), Qt::LeftButton);
+        g->PlotMoved(QPointF(140, 100), Qt::LeftButton);
+        QVERIFY(!g->isPauseRefresh());
+        g->PlotMoved(QPointF(160, 100), Qt::LeftButton);
+        g->PlotReleased();
+        QVERIFY(g->isPauseRefresh());
+        QVERIFY(g->IsResumeButtonVisible());
+        QCOMPARE(g->Model().lines[0].PlaybackLength, 5000);
+
+        // Points keep arriving but the view stays on the frozen length.
+        const double width = g->Model().FatherBorderWidth;
+        for (int i = 0; i < 500; ++i)
+            g->GraphAddPoint("a", 1);
+        g->GraphRefresh();
+        QCOMPARE(g->Model().FatherBorderWidth, width);
+        g->PauseBtnAuto_Click();
+        QVERIFY(!g->isPauseRefresh());
+        QVERIFY(!g->IsResumeButtonVisible());
+        QVERIFY(g->Model().FatherBorderWidth > width);
+    }
+
+    void wheelZoomNeedsFullSteps()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        QVERIFY(g->PlotKeyPressed(Qt::Key_X, false));
+        for (int i = 0; i < 9; ++i)
+            g->PlotWheel(QPointF(200, 100), QPoint(0, 12));
+        QCOMPARE(g->Model().axis.ZoomX, 1.0);
+        g->PlotWheel(QPointF(200, 100), QPoint(0, 12));
+        QVERIFY(qAbs(g->Model().axis.ZoomX - 1 / 0.95) < 1e-9);
+        QVERIFY(g->IsZoomButtonVisible());
+        g->PlotWheel(QPointF(200, 100), QPoint(120, 0)); // sideways: no step
+        QVERIFY(qAbs(g->Model().axis.ZoomX - 1 / 0.95) < 1e-9);
+        // A key held while the focus left is forgotten.
+        g->PlotFocusLost();
+        g->PlotWheel(QPointF(200, 100), QPoint(0, -240));
+        QVERIFY(qAbs(g->Model().axis.ZoomX - 1 / 0.95) < 1e-9);
+        g->ZoomBtn_Click();
+        QCOMPARE(g->Model().axis.ZoomX, 1.0);
+        QVERIFY(!g->IsZoomButtonVisible());
+    }
+
+    void tipAndRulers()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->PlotDoubleClicked(QPointF(100, 100));
+        QVERIFY(g->IsTipVisible());
+        QVERIFY(g->TipEntries().empty()); // drawn as "No Line"
+        g->PlotDoubleClicked(QPointF(100, 100));
+        QVERIFY(!g->IsTipVisible());
+
+        g->ConfigView()->SetIsCheckedRuler(true);
+        QVERIFY(g->IsRulerVisible());
+        QCOMPARE(g->RulerX1(), g->Model().ShowWidth * 0.25);
+        QVERIFY(g->TxtX().startsWith("△X="));
+    }
+
+    void clearResetsRange()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        g->GraphAddPoint("a", 5);
+        g->RedrawGraph(true);
+        QVERIFY(qAbs(g->Model().axis.BaseYTop - 5.01) < 1e-9);
+        g->GraphClear();
+        QVERIFY(qAbs(g->Model().axis.BaseYTop - 5.01) < 1e-9); // kept
+        g->ClearBtn_Click();
+        QCOMPARE(g->Model().axis.BaseYTop, 1000.0);
+        QCOMPARE(g->Model().lines.size(), size_t(1));
+    }
+
+    void screenshotSignatures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png") << "shot.png" << QByteArray("\x89PNG");
+        QTest::newRow("PNG upper case") << "shot.PNG" << QByteArray("\x89PNG");
+        QTest::newRow("bmp") << "shot.bmp" << QByteArray("BM");
+        QTest::newRow("jpg") << "shot.jpg" << QByteArray("\xFF\xD8\xFF");
+    }
+    void screenshotSignatures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        auto g = makeChart();
+        QVERIFY(g);
+        const QString path = QDir(m_env->dataFolder()).filePath(name);
+        QString suggested;
+        UIElementToFile::SetSaveFilePicker([&](QWidget *, const QString &s, const QStringList &) {
+            suggested = s;
+            return path;
+        });
+        QVERIFY(g->SaveScreenshot());
+        UIElementToFile::SetSaveFilePicker({});
+        QVERIFY(suggested.startsWith("Morvane 20"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(magic.size()) == magic);
+    }
+
+    void screenshotCancelled()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        UIElementToFile::SetSaveFilePicker([](QWidget *, const QString &, const QStringList &) { return QString(); });
+        QVERIFY(!g->SaveScreenshot());
+        UIElementToFile::SetSaveFilePicker({});
+    }
+};
+
+QTEST_MAIN(TestChartView)
+#include "tst_chartview.moc"
