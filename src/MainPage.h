@@ -31,6 +31,8 @@ public:
     // Closes the overlay when it is shown; returns whether it did.
     bool App_BackRequested();
     void TipEvaluationApp();
+    // The review prompt's timer fired: ask once.
+    void TipTimer_Tick();
     void SerialPort_ComRefresh();
 
     bool IsBackButtonVisible() const { return m_backVisible; }
@@ -60,7 +62,6 @@ private:
     void OnLoaded();
     void OnSuspending();
     void NavigateFrames();
-    void TipTimer_Tick();
 
     QStringList m_arguments;
     QStackedWidget *m_layers = nullptr;

@@ -1,0 +1,297 @@
+#include "TestEnv.h"
+
+#include "App.h"
+#include "AppFrame.h"
+#include "AppPalette.h"
+#include "MainPage.h"
+
+#include "Velkin/UserControls/Dialog.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
+#include "Velkin/ports/EncodeType.h"
+#include "Velkin/ports/SerialPort.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestMainPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanupTestCase()
+    {
+        // The link objects made by the pages' start must go while Qt still runs.
+        App::serialPort.reset();
+        App::encodeType.reset();
+    }
+
+    void pivotHoldsFiveEmptyFrames()
+    {
+        TestEnv env;
+        MainPage page;
+        QCOMPARE(page.pivot->count(), 5);
+        const QList<AppFrame *> frames = {page.UartFrame, page.ChartFrame, page.SetFrame, page.HelpFrame,
+                                          page.AboutFrame};
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(page.pivot->widget(i), frames[i]);
+            QVERIFY(!frames[i]->Content());
+        }
+        QVERIFY(!page.IsSecondaryFrameVisible());
+    }
+
+    void framesReplaceTheirPage()
+    {
+        AppFrame frame;
+        QPointer<QLabel> first = new QLabel(QStringLiteral("one"));
+        frame.Navigate(first);
+        QCOMPARE(frame.Content(), first.data());
+        auto *second = new QLabel(QStringLiteral("two"));
+        frame.Navigate(second);
+        QCOMPARE(frame.Content(), second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        frame.Clear();
+        QVERIFY(!frame.Content());
+    }
+
+    void backClosesTheOverlay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back action") << "call";
+        QTest::newRow("Back button") << "button";
+        QTest::newRow("Alt+Left") << "keys";
+        QTest::newRow("mouse back button") << "mouse";
+    }
+    void backClosesTheOverlay()
+    {
+        QFETCH(QString, how);
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QPointer<QLabel> editor = new QLabel(QStringLiteral("editor"));
+        page->SetSecondaryFrame(editor);
+        QVERIFY(page->IsSecondaryFrameVisible());
+        QVERIFY(page->IsBackButtonVisible());
+        QCOMPARE(page->secondaryFrame->Content(), editor.data());
+
+        if (how == QLatin1String("call")) {
+            QVERIFY(page->App_BackRequested());
+        } else if (how == QLatin1String("button")) {
+            auto *back = page->findChild<QPushButton *>();
+            QVERIFY(back && back->isVisible());
+            QTest::mouseClick(back, Qt::LeftButton);
+        } else if (how == QLatin1String("keys")) {
+            QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        } else {
+            QTest::mousePress(editor, Qt::BackButton);
+        }
+        QVERIFY(!page->IsSecondaryFrameVisible());
+        QVERIFY(!page->IsBackButtonVisible());
+        QVERIFY(!page->secondaryFrame->Content());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+    }
+
+    void backWithoutOverlayDoesNothing()
+    {
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->pivot->setCurrentIndex(2);
+        QVERIFY(!page->App_BackRequested());
+        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        QTest::mousePress(page->pivot, Qt::BackButton);
+        QVERIFY(!page->IsSecondaryFrameVisible());
+        QCOMPARE(page->pivot->currentIndex(), 2);
+    }
+
+    void firstStartWindowSize_data()
+    {
+        QTest::addColumn<QSize>("start");
+        QTest::addColumn<bool>("handledBefore");
+        QTest::addColumn<QSize>("after");
+        QTest::newRow("first start, large") << QSize(1200, 800) << false << QSize(930, 670);
+        QTest::newRow("first start, 900 x 700") << QSize(900, 700) << false << QSize(900, 700);
+        QTest::newRow("first start, wide but low") << QSize(1200, 600) << false << QSize(1200, 600);
+        QTest::newRow("later start, large") << QSize(1200, 800) << true << QSize(1200, 800);
+    }
+    void firstStartWindowSize()
+    {
+        QFETCH(QSize, start);
+        QFETCH(bool, handledBefore);
+        QFETCH(QSize, after);
+        TestEnv env;
+        if (handledBefore)
+            AppConfig::Save(QStringLiteral("FirstStartSetSize"), true);
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.resize(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), after);
+        QCOMPARE(AppConfig::ReadBool(QStringLiteral("FirstStartSetSize")), std::optional<bool>(true));
+        QVERIFY(page->isInit);
+    }
+
+    void reviewPromptIsDue_data()
+    {
+        QTest::addColumn<int>("openCounter");   // -1: missing
+        QTest::addColumn<int>("tipNumber");     // -1: missing
+        QTest::addColumn<bool>("shownBefore");
+        QTest::addColumn<quint32>("random");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<int>("storedCounter");
+        QTest::addColumn<int>("storedTipNumber");
+        QTest::newRow("fresh, drawn 1") << -1 << -1 << false << quint32(0) << true << 1 << 1;
+        QTest::newRow("fresh, drawn 50") << -1 << -1 << false << quint32(149) << false << 1 << 50;
+        QTest::newRow("49th start of 50") << 48 << 50 << false << quint32(7) << false << 49 << 50;
+        QTest::newRow("50th start of 50") << 49 << 50 << false << quint32(7) << true << 50 << 50;
+        QTest::newRow("past due") << 80 << 50 << false << quint32(7) << true << 81 << 50;
+        QTest::newRow("already shown") << 3 << 1 << true << quint32(7) << false << 3 << 1;
+    }
+    void reviewPromptIsDue()
+    {
+        QFETCH(int, openCounter);
+        QFETCH(int, tipNumber);
+        QFETCH(bool, shownBefore);
+        QFETCH(quint32, random);
+        QFETCH(bool, due);
+        QFETCH(int, storedCounter);
+        QFETCH(int, storedTipNumber);
+        TestEnv env;
+        if (openCounter >= 0)
+            AppConfig::Save(QStringLiteral("OpenCounter"), openCounter);
+        if (tipNumber >= 0)
+            AppConfig::Save(QStringLiteral("Tipnumber"), tipNumber);
+        if (shownBefore)
+            AppConfig::Save(QStringLiteral("IsShowTipEvaluationApp"), true);
+        MainPage::RandomSource = [random] { return random; };
+        MainPage page;
+        QCOMPARE(page.TipTimer().isActive(), due);
+        if (due)
+            QCOMPARE(page.TipTimer().interval(), int((random % 300 + 10) * 1000));
+        QCOMPARE(AppConfig::ReadInt(QStringLiteral("OpenCounter")).value_or(-1), storedCounter);
+        QCOMPARE(AppConfig::ReadInt(QStringLiteral("Tipnumber")).value_or(-1), storedTipNumber);
+    }
+
+    void reviewPromptDelayRange_data()
+    {
+        QTest::addColumn<quint32>("random");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("shortest") << quint32(300) << 10;
+        QTest::newRow("longest") << quint32(299) << 309;
+        QTest::newRow("top of the range") << quint32(0xFFFFFFFF) << int(0xFFFFFFFFu % 300 + 10);
+    }
+    void reviewPromptDelayRange()
+    {
+        QFETCH(quint32, random);
+        QFETCH(int, seconds);
+        TestEnv env;
+        AppConfig::Save(QStringLiteral("Tipnumber"), 1);
+        MainPage::RandomSource = [random] { return random; };
+        MainPage page;
+        QVERIFY(page.TipTimer().isActive());
+        QCOMPARE(page.TipTimer().interval(), seconds * 1000);
+    }
+
+    void reviewPromptAsksOnce_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("no thanks") << false;
+        QTest::newRow("review") << true;
+    }
+    void reviewPromptAsksOnce()
+    {
+        QFETCH(bool, review);
+        TestEnv env;
+        AppConfig::Save(QStringLiteral("StoreReviewUrl"), QStringLiteral("https://example.org/review/morvane"));
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        page->TipTimer_Tick();
+        auto *box = page->findChild<Dialog *>();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->Title(), GetResString("LikeThisApp"));
+        QPushButton *pressed = nullptr;
+        for (auto *b : box->findChildren<QPushButton *>())
+            if (b->text() == GetResString(review ? "Review" : "NoThanks"))
+                pressed = b;
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTRY_COMPARE(AppConfig::ReadBool(QStringLiteral("IsShowTipEvaluationApp")), std::optional<bool>(true));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.urls.size(), review ? 1 : 0);
+        if (review)
+            QCOMPARE(catcher.urls[0], QUrl(QStringLiteral("https://example.org/review/morvane")));
+        // Shown once: the next start counts nothing and starts no timer.
+        MainPage next;
+        QVERIFY(!next.TipTimer().isActive());
+    }
+
+    void noReviewPageNoPrompt()
+    {
+        TestEnv env;
+        MainPage page;
+        page.TipTimer_Tick();
+        QVERIFY(!page.findChild<Dialog *>());
+        // Still due: it is asked once a review page is configured.
+        QVERIFY(!AppConfig::ReadBool(QStringLiteral("IsShowTipEvaluationApp")));
+    }
+
+    void theme_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("window");
+        // Default first: it must leave the desktop's style and palette as they are.
+        QTest::newRow("default") << 0 << QApplication::style()->name()
+                                 << QApplication::palette().color(QPalette::Window);
+        QTest::newRow("light") << 1 << "fusion" << AppPalette::Light().color(QPalette::Window);
+        QTest::newRow("dark") << 2 << "fusion" << AppPalette::Dark().color(QPalette::Window);
+    }
+    void theme()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, style);
+        QFETCH(QColor, window);
+        TestEnv env;
+        AppConfig::Save(QStringLiteral("AppTheme"), stored);
+        MainPage page;
+        page.SetAppTheme();
+        QCOMPARE(QApplication::style()->name(), style);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), window);
+    }
+};
+
+QTEST_MAIN(TestMainPage)
+#include "tst_mainpage.moc"
