@@ -2,6 +2,9 @@
 
 #include "Velkin/UserControls/ToastPopup.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 NotificationDialog::NotificationDialog(QWidget *host) : m_host(host) {}
 
 NotificationDialog::NotificationDialog(const QString &text, QWidget *host)
@@ -17,6 +20,15 @@ void NotificationDialog::Show(const QString &text)
 
 void NotificationDialog::Show()
 {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // Widgets live on the GUI thread: a message from a pool thread is shown from there.
+        QMetaObject::invokeMethod(app, [text = m_text, host = m_host] {
+            NotificationDialog toast(text, host.data());
+            toast.Show();
+        });
+        return;
+    }
     // A shown toast is reused while it is still up; it owns itself afterwards.
     if (!m_Popup)
         m_Popup = new ToastPopup(m_host ? m_host.data() : ToastPopup::DefaultHost(),

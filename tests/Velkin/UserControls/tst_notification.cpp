@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -92,6 +93,19 @@ private slots:
         QCOMPARE(shown->y(), 48);
         QCOMPARE(shown->x(), 10);
         QCOMPARE(shown->width(), m_window->width() - 20);
+    }
+
+    void shownFromAPoolThread()
+    {
+        QWidget *host = m_window.get();
+        std::unique_ptr<QThread> worker(QThread::create([host] {
+            NotificationDialog(QStringLiteral("from a pool thread"), host).Show();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        QTRY_VERIFY(toast());
+        QCOMPARE(toast()->thread(), qApp->thread());
+        QCOMPARE(toast()->Text(), QStringLiteral("from a pool thread"));
     }
 
     void severalToastsAtOnceAndReuse()
