@@ -355,6 +355,38 @@ private slots:
         QVERIFY(f.read(magic.size()) == magic);
     }
 
+    void helpCopy()
+    {
+        GraphExConfigView v;
+        const QString path = QDir(m_env->dataFolder()).filePath("help.pdf");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(200000, 'x'));
+        }
+        QString suggested;
+        v.SetHelpSavePicker([&](QWidget *, const QString &s) {
+            suggested = s;
+            return path;
+        });
+        v.Help_Click();
+        QCOMPARE(suggested, QString("Serial Waveform Usage Instructions"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(!pdf.contains("xxxxxxxx")); // replaced whole, not written over
+        QFile original(":/docs/Serial Waveform Usage Instructions.pdf");
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf, original.readAll());
+        QVERIFY(QFile::exists(":/docs/串口波形使用说明.pdf"));
+
+        // A folder that does not exist: nothing is written and nothing crashes.
+        v.SetHelpSavePicker([&](QWidget *, const QString &) { return path + "/no/such/dir/x.pdf"; });
+        v.Help_Click();
+        QVERIFY(!QFile::exists(path + "/no/such/dir/x.pdf"));
+    }
+
     void screenshotCancelled()
     {
         auto g = makeChart();

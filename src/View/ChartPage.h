@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "View/ChartPageStream.h"
+
+class EncodeType;
+class GraphEx;
+class ReadBytesEventArgs;
+class SerialPort;
+
+// The chart tab: listens to the link on its own, decodes the received bytes with
+// the shared encoding, and every 100 ms turns "name=value" items into points of
+// the chart's lines. Its new-window button opens one further chart window that
+// plots the same link data with a page of its own.
+class ChartPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // serialPort and encodeType must outlive the page; either may be null (no data).
+    ChartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *parent = nullptr);
+    ~ChartPage() override;
+
+    GraphEx *Graph = nullptr;
+
+    // Parses one text buffer into points and returns the unparsed rest.
+    QString StrDecodingAsync(const QString &text);
+    void DecodingTimer_Tick();
+    // On the link's read thread.
+    void SerialPort_ReadBytes(const ReadBytesEventArgs &e);
+    void EncodeType_EncodeChanged();
+    void Graph_NewViewClick();
+
+    // The further chart window opened from this page, if open.
+    QWidget *AidedWindow() const { return m_aidedWindow; }
+    // The text waiting for the next tick (tests).
+    QString PendingText() const;
+
+signals:
+    void AidedWindowClosed();
+
+private:
+    void fillCaptions();
+
+    SerialPort *m_serialPort;
+    EncodeType *encodeType;
+    std::shared_ptr<ChartPageStream> m_stream;
+    QTimer DecodingTimer;
+    bool IsRunning = false;
+    QMetaObject::Connection m_readConnection;
+    QPointer<QWidget> m_aidedWindow;
+};
