@@ -210,6 +210,7 @@ bool SerialDevice::WriteAll(const QByteArray &data, int timeoutMs, int stopFd) c
         const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
         if (n > 0) {
             done += n;
+            timer.restart();
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -64,8 +64,9 @@ public:
     SerialApplyResult SetDtr(bool on);
     SerialApplyResult SetRts(bool on);
 
-    // Writes all of data, waiting for room at most timeoutMs in total. Gives up at
-    // once when stopFd (if >= 0) becomes readable. True when everything was written.
+    // Writes all of data. Fails when no byte could be written for timeoutMs (a
+    // device that never drains), and at once when stopFd (if >= 0) becomes
+    // readable. True when everything was written.
     bool WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const;
 
 private:

@@ -191,9 +191,10 @@ QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
     const std::shared_ptr<SerialLink> link = m_link;
     if (!link || !link->device || !link->writerOk.load() || link->closed.load())
         return QtFuture::makeReadyFuture(false);
-    // Room for the bytes at the line rate, twice over, plus a second: a device
-    // that never drains fails the write instead of holding the send path.
-    const int timeoutMs = 1000 + int(double(data.size()) * m_oneByteTime.load() * 2000.0);
+    // A device that never drains fails the write instead of holding the send
+    // path. Allowed without progress: a second plus twice the time a full 4 KB
+    // driver buffer takes to empty at the line rate.
+    const int timeoutMs = 1000 + int(4096.0 * m_oneByteTime.load() * 2000.0);
     return QtConcurrent::run(&m_writer, [this, link, data, timeoutMs] {
         if (link->closed.load() || !link->writerOk.load())
             return false;

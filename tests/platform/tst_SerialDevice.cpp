@@ -1,0 +1,154 @@
+#include "PtyPair.h"
+#include "platform/SerialDevice.h"
+#include "platform/SerialLineTermios2.h"
+#include "platform/SerialReadLoop.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+class tst_SerialDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openErrorFromErrno_data()
+    {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("ENOENT") << ENOENT << int(SerialOpenError::NoDevice);
+        QTest::newRow("ENODEV") << ENODEV << int(SerialOpenError::NoDevice);
+        QTest::newRow("ENXIO") << ENXIO << int(SerialOpenError::NoDevice);
+        QTest::newRow("EBUSY") << EBUSY << int(SerialOpenError::DeviceUsed);
+        QTest::newRow("EACCES") << EACCES << int(SerialOpenError::NoAccess);
+        QTest::newRow("EPERM") << EPERM << int(SerialOpenError::NoAccess);
+        QTest::newRow("EIO") << EIO << int(SerialOpenError::DeviceUsed);
+    }
+    void openErrorFromErrno()
+    {
+        QFETCH(int, err);
+        QFETCH(int, kind);
+        QCOMPARE(int(SerialOpenErrorFromErrno(err)), kind);
+    }
+
+    void openFailures()
+    {
+        QTemporaryDir dir;
+        SerialOpenError error = SerialOpenError::None;
+        QVERIFY(!SerialDevice::Open(dir.path() + "/ttyUSB9", &error));
+        QCOMPARE(error, SerialOpenError::NoDevice);
+
+        // A regular file is no serial device.
+        QFile plain(dir.path() + "/ttyUSB1");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(!SerialDevice::Open(plain.fileName(), &error));
+        QCOMPARE(error, SerialOpenError::DeviceUsed);
+
+        // The lock holds even for root, unlike TIOCEXCL.
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        auto first = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(first);
+        QVERIFY(!SerialDevice::Open(pty.slavePath(), &error));
+        QCOMPARE(error, SerialOpenError::DeviceUsed);
+        first.reset();
+        QVERIFY(SerialDevice::Open(pty.slavePath(), &error));
+    }
+
+    void lineSettingsReadBackThroughTheMaster()
+    {
+        PtyPair pty;
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QVERIFY(device->SetNoHandshake().Ok());
+        QVERIFY(device->SetBaudRate(250000).Ok());
+        QVERIFY(device->SetStopBits(true).Ok());
+        mv_line line{};
+        QCOMPARE(mv_line_get(pty.masterFd(), &line), 0);
+        QCOMPARE(line.baud, 250000u);
+        QCOMPARE(line.two_stop_bits, 1);
+
+        // A pty keeps CS8 and no parity: the refusal is seen and reported.
+        const SerialApplyResult bits = device->SetDataBits(5);
+        QCOMPARE(bits.Error, EINVAL);
+        QVERIFY(bits.Message.contains("5"));
+        QCOMPARE(device->SetParity(SerialParityKind::Odd).Error, EINVAL);
+        QCOMPARE(device->SetBaudRate(0).Error, EINVAL);
+        QCOMPARE(mv_line_get(pty.masterFd(), &line), 0);
+        QCOMPARE(line.baud, 250000u); // a rate of 0 is never applied as hang-up
+        // No modem lines on a pty: not an error.
+        QVERIFY(device->SetDtr(true).Ok());
+        QVERIFY(device->SetRts(false).Ok());
+    }
+
+    void writeGivesUpOnTimeoutAndOnStop()
+    {
+        PtyPair pty;
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QVERIFY(device->WriteAll("hello", 1000, -1));
+        QCOMPARE(pty.readMaster(5, 2000), QByteArray("hello"));
+
+        // Nobody reads the master: the pty fills up and the write times out.
+        const QByteArray block(1 << 20, 'x');
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!device->WriteAll(block, 300, -1));
+        QVERIFY(timer.elapsed() < 5000);
+
+        const int stop = ::eventfd(1, EFD_CLOEXEC);
+        timer.restart();
+        QVERIFY(!device->WriteAll(block, 60000, stop));
+        QVERIFY(timer.elapsed() < 5000);
+        ::close(stop);
+    }
+
+    void readLoopChunksAndHangUp()
+    {
+        PtyPair pty;
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QMutex lock;
+        QByteArray received;
+        int maxChunk = 0;
+        int hangUps = 0;
+        SerialReadLoop loop(
+            device->Fd(),
+            [&](const QByteArray &bytes, std::chrono::nanoseconds interval) {
+                QMutexLocker l(&lock);
+                QVERIFY(interval.count() >= 0);
+                received += bytes;
+                maxChunk = std::max(maxChunk, int(bytes.size()));
+            },
+            [&] {
+                QMutexLocker l(&lock);
+                ++hangUps;
+            });
+        QVERIFY(loop.Start());
+        QByteArray sent;
+        for (int i = 0; i < 1000; ++i)
+            sent.append(char(i * 7));
+        QVERIFY(pty.writeMaster(sent));
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return received.size(); }(), sent.size(), 5000);
+        {
+            QMutexLocker l(&lock);
+            QCOMPARE(received, sent);
+            QVERIFY(maxChunk <= SerialReadLoop::ChunkSize);
+        }
+        pty.closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return hangUps; }(), 1, 5000);
+        QTest::qWait(100);
+        QMutexLocker l(&lock);
+        QCOMPARE(hangUps, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SerialDevice)
+#include "tst_SerialDevice.moc"

@@ -1,0 +1,96 @@
+#include "PtyPair.h"
+#include "TestEnv.h"
+#include "platform/DeviceWatcher.h"
+#include "platform/SystemSerialEnumerator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <unistd.h>
+
+class tst_SystemSerialEnumerator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsSerialNodesOfTheDeviceFolder()
+    {
+        TestEnv env;
+        PtyPair a, b, c, d;
+        QVERIFY(a.linkInto(env.deviceFolder(), "ttyUSB0"));
+        QVERIFY(b.linkInto(env.deviceFolder(), "ttyS1"));
+        QVERIFY(c.linkInto(env.deviceFolder(), "ttyACM0"));
+        QVERIFY(d.linkInto(env.deviceFolder(), "pts7"));        // not a serial kind
+        QVERIFY(QFile::link("/nonexistent/x", env.deviceFolder() + "/ttyUSB5")); // dangling
+        QFile plain(env.deviceFolder() + "/ttyUSB6");                     // not a device
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        // The adapter behind ttyACM0 has a stable by-id name.
+        QVERIFY(QDir().mkpath(env.deviceFolder() + "/serial/by-id"));
+        QVERIFY(QFile::link(c.slavePath(), env.deviceFolder() + "/serial/by-id/usb-Acme_Board_42-if00"));
+
+        auto names = std::make_shared<ComNameMap>();
+        SystemSerialEnumerator enumerator(names);
+        const QList<SerialDeviceInfo> found = enumerator.FindAll();
+        QStringList nodes;
+        for (const auto &dev : found)
+            nodes << dev.Node + ":" + dev.ComName();
+        // Built-in ports first, then the others by kind.
+        QCOMPARE(nodes, (QStringList{"ttyS1:COM2", "ttyACM0:COM3", "ttyUSB0:COM4"}));
+        QCOMPARE(found.at(1).Identity, QStringLiteral("by-id:usb-Acme_Board_42-if00"));
+        QCOMPARE(found.at(2).Identity, QStringLiteral("node:ttyUSB0"));
+        QCOMPARE(found.at(2).Path, env.deviceFolder() + "/ttyUSB0");
+
+        QCOMPARE(enumerator.FindByComName("COM4").size(), 1);
+        QCOMPARE(enumerator.FindByComName("COM4").first().Node, QStringLiteral("ttyUSB0"));
+        QVERIFY(enumerator.FindByComName("COM9").isEmpty());
+
+        // The board moves to another node and keeps its COM name.
+        QFile::remove(env.deviceFolder() + "/ttyACM0");
+        QVERIFY(c.linkInto(env.deviceFolder(), "ttyACM1"));
+        SystemSerialEnumerator again(names);
+        QCOMPARE(again.FindByComName("COM3").value(0).Node, QStringLiteral("ttyACM1"));
+    }
+
+    void extraPathsAreListed()
+    {
+        TestEnv env;
+        PtyPair a;
+        SystemSerialEnumerator enumerator(std::make_shared<ComNameMap>(), {a.slavePath(), "/nonexistent/ttyX"});
+        const auto found = enumerator.FindAll();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().Path, a.slavePath());
+        QCOMPARE(found.first().ComNumber, 3);
+    }
+
+    void watcherMergesABurstIntoOneChange()
+    {
+        TestEnv env;
+        DeviceWatcher watcher(env.deviceFolder());
+        QSignalSpy changed(&watcher, &DeviceWatcher::Changed);
+        watcher.Start();
+        // The first report stands for the initial enumeration.
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.size(), 1);
+
+        PtyPair a, b;
+        QVERIFY(a.linkInto(env.deviceFolder(), "ttyUSB0"));
+        QVERIFY(b.linkInto(env.deviceFolder(), "ttyUSB1"));
+        QVERIFY(QDir().mkpath(env.deviceFolder() + "/serial/by-id"));
+        QVERIFY(changed.wait(2000));
+        QTest::qWait(DeviceWatcher::QuietMs * 2);
+        QCOMPARE(changed.size(), 2);
+
+        // by-id appeared in the burst and is watched too.
+        QVERIFY(QFile::link(a.slavePath(), env.deviceFolder() + "/serial/by-id/usb-x"));
+        QVERIFY(changed.wait(2000));
+
+        watcher.Stop();
+        QFile::remove(env.deviceFolder() + "/ttyUSB1");
+        QTest::qWait(DeviceWatcher::QuietMs * 2);
+        QCOMPARE(changed.size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SystemSerialEnumerator)
+#include "tst_SystemSerialEnumerator.moc"
