@@ -1,0 +1,73 @@
+#include "Velkin/UserControls/ConfigTextBox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+ConfigTextBox::ConfigTextBox(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    HeaderText = new QLabel(this);
+    HeaderText->setObjectName(QStringLiteral("Header"));
+    HeaderText->setTextFormat(Qt::PlainText);
+    HeaderText->setWordWrap(true);
+    TextBox = new QLineEdit(this);
+    TextBox->setObjectName(QStringLiteral("TextBox"));
+    HeaderText->setBuddy(TextBox);
+    layout->addWidget(HeaderText, 1);
+    layout->addWidget(TextBox);
+    SetBoxMinWidth(DefaultBoxMinWidth);
+    // Enter and focus-out are caught here: editingFinished skips a focus-out
+    // with unchanged text, and Enter must not reach a default button.
+    TextBox->installEventFilter(this);
+}
+
+void ConfigTextBox::SetHeader(const QString &header)
+{
+    m_header = header;
+    HeaderText->setText(header);
+}
+
+void ConfigTextBox::SetBoxMinWidth(double width)
+{
+    if (!std::isfinite(width) || width < 0)
+        return;
+    m_boxMinWidth = width;
+    TextBox->setMinimumWidth(int(std::lround(width)));
+}
+
+void ConfigTextBox::SetText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (TextBox->text() != text)
+        TextBox->setText(text);
+    OnTextChanged();
+}
+
+void ConfigTextBox::OnTextChanged()
+{
+    emit TextChanged(this);
+}
+
+bool ConfigTextBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextBox) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                SetText(TextBox->text());
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            SetText(TextBox->text());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
