@@ -56,7 +56,9 @@ QString SystemSerialEnumerator::DeviceFolder()
 
 bool SystemSerialEnumerator::IsSerialNodeName(const QString &node)
 {
-    static const QRegularExpression re(QStringLiteral("^(ttyS|ttyUSB|ttyACM|ttyAMA|rfcomm)\\d+$"));
+    // tty<letters><number>: ttyS, ttyUSB, ttyACM, ttyAMA, ttyGS, a socat link such
+    // as ttyV0, ... but not the virtual consoles tty<number>, tty or ttyprintk.
+    static const QRegularExpression re(QStringLiteral("^(tty[A-Za-z]+|rfcomm)\\d+$"));
     return re.match(node).hasMatch();
 }
 

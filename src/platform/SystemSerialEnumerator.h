@@ -7,8 +7,9 @@
 #include <memory>
 
 // The serial devices of the device folder (env MORVANE_DEVICE_DIR, default /dev):
-// ttyS*, ttyUSB*, ttyACM*, ttyAMA* and rfcomm* nodes (symlinks to a character
-// device count, so a pty can stand in), plus extra paths the user lists.
+// tty<letters><n> nodes (ttyS*, ttyUSB*, ttyACM*, ttyAMA*, ...) and rfcomm*, not
+// the virtual consoles; symlinks to a character device count, so a pty can stand
+// in. Plus extra paths the user lists.
 // Phantom 8250 ports (sysfs type 0) are skipped. Metadata comes from
 // QSerialPortInfo, identities from <folder>/serial/by-id when present.
 class SystemSerialEnumerator : public SerialDeviceEnumerator

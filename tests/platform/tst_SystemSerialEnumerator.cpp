@@ -13,6 +13,22 @@ class tst_SystemSerialEnumerator : public QObject
 {
     Q_OBJECT
 private slots:
+    void serialNodeNames_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("serial");
+        for (const char *yes : {"ttyS0", "ttyS31", "ttyUSB0", "ttyACM12", "ttyAMA0", "rfcomm0", "ttyV0", "ttyGS1"})
+            QTest::newRow(yes) << yes << true;
+        for (const char *no : {"tty", "tty0", "tty63", "ttyprintk", "ttyUSB", "console", "pts", "rfcomm", "xttyS0"})
+            QTest::newRow(no) << no << false;
+    }
+    void serialNodeNames()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, serial);
+        QCOMPARE(SystemSerialEnumerator::IsSerialNodeName(node), serial);
+    }
+
     void listsSerialNodesOfTheDeviceFolder()
     {
         TestEnv env;
