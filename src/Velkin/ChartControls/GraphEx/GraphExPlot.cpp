@@ -202,7 +202,13 @@ void GraphExPlot::drawCurves(QPainter &p) const
         }
         case LineStyle::Line:
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(line.color(), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            {
+                // Width / zoom in content units is Width on screen: a cosmetic pen of
+                // Width draws the same and takes the rasteriser's fast path.
+                QPen pen(line.color(), line.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                pen.setCosmetic(true);
+                p.setPen(pen);
+            }
             if (pts.size() == 1)
                 p.drawPoint(pts.first());
             else

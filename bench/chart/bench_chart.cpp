@@ -1,0 +1,271 @@
+// The chart against Qt Charts (QLineSeries in a QChartView holding the full history,
+// OpenGL off, no animation), same size, pen, Y range and seeded data. Measures one
+// 100 ms batch of points plus the redraw, a pan by one screen, and the resident
+// memory per stored point; prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <malloc.h>
+#include <random>
+#include <string>
+
+#include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
+#include "Velkin/foundation/AppConfig.h"
+
+#if MORVANE_HAVE_QTCHARTS
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
+#endif
+
+namespace {
+
+constexpr int Width = 900, Height = 500;
+constexpr int Batch = 100; // points per line per 100 ms tick (1 kHz)
+constexpr int Ticks = 20;  // timed ticks per case
+
+std::map<std::string, double> g_ms;  // case -> mean milliseconds
+std::map<std::string, double> g_bpp; // case -> bytes per stored point
+
+long rssKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string k;
+    long v = 0;
+    while (f >> k) {
+        if (k == "VmRSS:") {
+            f >> v;
+            return v;
+        }
+    }
+    return 0;
+}
+
+struct Walk
+{
+    std::mt19937 rng{42};
+    std::normal_distribution<double> step{0, 10};
+    double v = 0;
+    double next()
+    {
+        v = std::clamp(v + step(rng), -900.0, 900.0);
+        return v;
+    }
+};
+
+const QColor colours[8] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white, Qt::gray};
+
+// Near the trimming threshold, leave room for the timed ticks.
+long fillFor(long stored)
+{
+    const long room = long(Ticks) * Batch;
+    return stored + room > GraphExModel::MaxPoints ? stored - room : stored;
+}
+
+std::string key(const char *what, int lines, long stored, int range)
+{
+    return std::string(what) + "/" + std::to_string(lines) + "/" + std::to_string(stored) + "/" + std::to_string(range);
+}
+
+void GraphExCase(benchmark::State &state, bool pan)
+{
+    const int lines = int(state.range(0));
+    const long stored = state.range(1);
+    const int range = int(state.range(2));
+    GraphEx g;
+    g.resize(Width, Height);
+    g.show();
+    QApplication::processEvents();
+    g.GraphYAxisMode(false);
+    Walk walk;
+    for (int l = 0; l < lines; ++l)
+        g.GraphAddLine(QString("L%1").arg(l), LineViewMode::YT, LineStyle::Line, colours[l], 1);
+    QApplication::processEvents();
+    malloc_trim(0);
+    const long before = rssKb();
+    const long fill = fillFor(stored);
+    for (long i = 0; i < fill; ++i)
+        for (int l = 0; l < lines; ++l)
+            g.GraphAddPoint(QString("L%1").arg(l), walk.next());
+    g.GraphSetAxisSize(range, -1000, 1000);
+    g.RedrawGraph(true);
+    malloc_trim(0);
+    const long after = rssKb();
+    QImage img(g.Plot()->size(), QImage::Format_ARGB32_Premultiplied);
+    QStringList names;
+    for (int l = 0; l < lines; ++l)
+        names << QString("L%1").arg(l);
+    double totalMs = 0;
+    int n = 0;
+    bool back = true;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (pan) {
+            const double w = g.Model().ShowWidth;
+            g.ScrollTo(g.Model().HorizontalOffset + (back ? -w : w), 0);
+            back = !back;
+        } else {
+            for (int i = 0; i < Batch; ++i)
+                for (const QString &name : names)
+                    g.GraphAddPoint(name, walk.next());
+            g.RedrawGraph(true);
+        }
+        g.Plot()->render(&img);
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++n;
+    }
+    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/GraphEx"] = totalMs / n;
+    if (!pan) {
+        const double bpp = (after - before) * 1024.0 / (double(lines) * std::max(1L, fill));
+        g_bpp[key("mem", lines, stored, range) + "/GraphEx"] = bpp;
+        state.counters["bytes_per_point"] = bpp;
+    }
+}
+
+#if MORVANE_HAVE_QTCHARTS
+void QtChartsCase(benchmark::State &state, bool pan)
+{
+    const int lines = int(state.range(0));
+    const long stored = state.range(1);
+    const int range = int(state.range(2));
+    malloc_trim(0);
+    const long before = rssKb();
+    auto *chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->hide();
+    auto *ax = new QValueAxis, *ay = new QValueAxis;
+    ay->setRange(-1000, 1000);
+    chart->addAxis(ax, Qt::AlignBottom);
+    chart->addAxis(ay, Qt::AlignLeft);
+    std::vector<QLineSeries *> series;
+    Walk walk;
+    const long fill = fillFor(stored);
+    for (int l = 0; l < lines; ++l) {
+        auto *s = new QLineSeries;
+        s->setUseOpenGL(false);
+        s->setPen(QPen(colours[l], 1));
+        QList<QPointF> pts;
+        pts.reserve(fill);
+        for (long i = 0; i < fill; ++i)
+            pts.append(QPointF(double(i), walk.next()));
+        s->replace(pts);
+        chart->addSeries(s);
+        s->attachAxis(ax);
+        s->attachAxis(ay);
+        series.push_back(s);
+    }
+    long count = fill;
+    ax->setRange(std::max(0L, count - range), std::max(long(range), count));
+    QChartView view(chart);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.resize(Width, Height);
+    view.show();
+    QApplication::processEvents();
+    malloc_trim(0);
+    const long after = rssKb();
+    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+    double totalMs = 0;
+    int n = 0;
+    bool back = true;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (pan) {
+            chart->scroll(back ? -chart->plotArea().width() : chart->plotArea().width(), 0);
+            back = !back;
+        } else {
+            for (QLineSeries *s : series) {
+                QList<QPointF> pts;
+                for (int i = 0; i < Batch; ++i)
+                    pts.append(QPointF(double(count + i), walk.next()));
+                s->append(pts);
+            }
+            count += Batch;
+            ax->setRange(std::max(0L, count - range), std::max(long(range), count));
+        }
+        {
+            QPainter p(&img);
+            view.render(&p);
+        }
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++n;
+    }
+    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/QtCharts"] = totalMs / n;
+    if (!pan) {
+        const double bpp = (after - before) * 1024.0 / (double(lines) * std::max(1L, fill));
+        g_bpp[key("mem", lines, stored, range) + "/QtCharts"] = bpp;
+        state.counters["bytes_per_point"] = bpp;
+    }
+}
+#endif
+
+void argsGraphEx(benchmark::internal::Benchmark *b)
+{
+    for (int lines : {1, 8})
+        for (long stored : {1000L, 100000L, 1000000L, 5020000L})
+            for (int range : {800, 80000})
+                b->Args({lines, stored, range});
+    b->Iterations(Ticks)->Unit(benchmark::kMillisecond);
+}
+
+// Qt Charts re-strokes its whole history every frame: beyond 10^6 points a single
+// frame takes seconds, so the larger cases are left out.
+void argsQtCharts(benchmark::internal::Benchmark *b)
+{
+    for (int lines : {1, 8})
+        for (long stored : {1000L, 100000L})
+            for (int range : {800, 80000})
+                b->Args({lines, stored, range});
+    b->Args({1, 1000000L, 800});
+    b->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+void printRatios()
+{
+    std::printf("\nratio = Qt Charts time / GraphEx time (same case)\n");
+    std::printf("%-28s %12s %12s %10s\n", "case (what/lines/points/range)", "GraphEx ms", "QtCharts ms", "ratio");
+    for (const auto &[k, ms] : g_ms) {
+        if (k.size() < 8 || k.substr(k.size() - 8) != "/GraphEx")
+            continue;
+        const std::string base = k.substr(0, k.size() - 8);
+        const auto q = g_ms.find(base + "/QtCharts");
+        if (q == g_ms.end())
+            std::printf("%-28s %12.2f %12s %10s\n", base.c_str(), ms, "-", "-");
+        else
+            std::printf("%-28s %12.2f %12.2f %10.1f\n", base.c_str(), ms, q->second, q->second / ms);
+    }
+    std::printf("\nresident bytes per stored point\n");
+    for (const auto &[k, b] : g_bpp)
+        std::printf("%-36s %8.2f\n", k.c_str(), b);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(GraphExCase, tick, false)->Apply(argsGraphEx);
+BENCHMARK_CAPTURE(GraphExCase, pan, true)->Apply(argsGraphEx);
+#if MORVANE_HAVE_QTCHARTS
+BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtCharts);
+BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtCharts);
+#endif
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir data;
+    AppConfig::SetFolder(data.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printRatios();
+    return 0;
+}
