@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QComboBox>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 
 // A settings row: a header text beside a drop-down list. The list's selection
