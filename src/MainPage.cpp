@@ -50,6 +50,8 @@ MainPage::MainPage(const QStringList &arguments, QWidget *parent)
     pivot->setDocumentMode(true);
     pivot->setObjectName(QStringLiteral("pivot"));
     pivot->tabBar()->setExpanding(false);
+    pivot->tabBar()->setDrawBase(false);
+    ApplyPivotStyle();
     UartFrame = new AppFrame(pivot);
     ChartFrame = new AppFrame(pivot);
     SetFrame = new AppFrame(pivot);
@@ -170,6 +172,31 @@ void MainPage::NavigateFrames()
     AboutFrame->Navigate(nullptr);
 }
 
+// Pivot headers: plain words, the others dimmed, the current one underlined in
+// the accent colour. The colours are taken from the palette in force, so this
+// runs again after a theme change (style sheets do not follow palette changes).
+void MainPage::ApplyPivotStyle()
+{
+    const QPalette p = QApplication::palette();
+    const QColor text = p.color(QPalette::WindowText);
+    const QColor back = p.color(QPalette::Window);
+    const QColor dim = QColor::fromRgbF(text.redF() * 0.55 + back.redF() * 0.45,
+                                        text.greenF() * 0.55 + back.greenF() * 0.45,
+                                        text.blueF() * 0.55 + back.blueF() * 0.45);
+    const QColor line = QColor::fromRgbF(text.redF() * 0.15 + back.redF() * 0.85,
+                                         text.greenF() * 0.15 + back.greenF() * 0.85,
+                                         text.blueF() * 0.15 + back.blueF() * 0.85);
+    pivot->setStyleSheet(
+        QStringLiteral("QTabWidget#pivot::tab-bar { left: 10px; }"
+                       "QTabWidget#pivot::pane { border: none; border-top: 1px solid %1; }"
+                       "QTabWidget#pivot > QTabBar::tab { background: transparent; border: none;"
+                       " border-bottom: 3px solid transparent; padding: 7px 12px 5px 12px;"
+                       " margin-right: 4px; font-size: 11pt; color: %2; }"
+                       "QTabWidget#pivot > QTabBar::tab:hover { color: %3; }"
+                       "QTabWidget#pivot > QTabBar::tab:selected { color: %3; border-bottom-color: %4; }")
+            .arg(line.name(), dim.name(), text.name(), p.color(QPalette::Highlight).name()));
+}
+
 void MainPage::SetAppTheme()
 {
     const auto theme = AppConfig::GetAppTheme(AppConfig::AppTheme());
@@ -178,6 +205,7 @@ void MainPage::SetAppTheme()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const bool light = *theme == AppConfig::Theme::Light;
     QApplication::setPalette(light ? AppPalette::Light() : AppPalette::Dark());
+    ApplyPivotStyle();
     DeviceInfo::SetStatusBarColor(QBrush(light ? Qt::black : Qt::white));
 }
 

@@ -62,6 +62,7 @@ private:
     void OnLoaded();
     void OnSuspending();
     void NavigateFrames();
+    void ApplyPivotStyle();
 
     QStringList m_arguments;
     QStackedWidget *m_layers = nullptr;

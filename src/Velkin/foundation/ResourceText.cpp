@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMutex>
 #include <QTranslator>
@@ -101,6 +102,12 @@ QString LoadResLanguage(const QString &requested)
     if (code != QLatin1String("en-US"))
         install(l, QStringLiteral("en-US"));
     install(l, code);
+    // Qt's own texts (file pickers, standard buttons) in the same language.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(qt.get()))
+        l.translators.push_back(std::move(qt));
     l.code = code;
     return code;
 }
