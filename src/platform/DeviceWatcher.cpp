@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-DeviceWatcher::DeviceWatcher(const QString &folder, QObject *parent)
-    : QObject(parent), m_folder(folder)
+DeviceWatcher::DeviceWatcher(const QString &folder, NodeFilter isSerialNode, QObject *parent)
+    : QObject(parent), m_folder(folder), m_isSerialNode(std::move(isSerialNode))
 {
     m_merge.setSingleShot(true);
     m_merge.setInterval(QuietMs);
-    connect(&m_merge, &QTimer::timeout, this, &DeviceWatcher::Changed);
+    connect(&m_merge, &QTimer::timeout, this, &DeviceWatcher::onQuiet);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &DeviceWatcher::onFolderChanged);
 }
 
@@ -18,7 +18,15 @@ void DeviceWatcher::Start()
         return;
     m_started = true;
     watchPaths();
-    m_merge.start();
+    // The first report comes from the event loop, like every other one. Each
+    // report remembers the devices it saw just before the walk it starts, so a
+    // change after that is always reported again.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_started)
+            return;
+        m_last = snapshot();
+        emit Changed();
+    });
 }
 
 void DeviceWatcher::Stop()
@@ -47,4 +55,29 @@ void DeviceWatcher::onFolderChanged()
         return;
     watchPaths();
     m_merge.start(); // restarts: the newest event wins
+}
+
+QStringList DeviceWatcher::snapshot() const
+{
+    QStringList out;
+    const auto filters = QDir::System | QDir::Files | QDir::NoDotAndDotDot;
+    for (const QString &name : QDir(m_folder).entryList(filters, QDir::Name)) {
+        if (!m_isSerialNode || m_isSerialNode(name))
+            out << name + QLatin1Char('>') + QFileInfo(m_folder + QLatin1Char('/') + name).canonicalFilePath();
+    }
+    const QString byId = m_folder + QStringLiteral("/serial/by-id");
+    for (const QString &name : QDir(byId).entryList(filters, QDir::Name))
+        out << QStringLiteral("by-id/") + name + QLatin1Char('>') + QFileInfo(byId + QLatin1Char('/') + name).canonicalFilePath();
+    return out;
+}
+
+void DeviceWatcher::onQuiet()
+{
+    if (!m_started)
+        return;
+    QStringList now = snapshot();
+    if (now == m_last)
+        return;
+    m_last = std::move(now);
+    emit Changed();
 }

@@ -3,17 +3,23 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <functional>
 
-// Watches the device folder and its serial/by-id folder and reports that the set
-// of serial devices may have changed. A burst of file events (a USB adapter makes
-// several nodes and links at once) ends in one Changed after a short quiet time.
-// Start also reports once, as the first enumeration completing.
+// Watches the device folder and its serial/by-id folder and reports when the set
+// of serial devices changed. A burst of file events (a USB adapter makes several
+// nodes and links at once) ends in one Changed after a short quiet time; changes of
+// other files in the folder (/dev sees many) report nothing. Start also reports
+// once, as the first enumeration completing.
 class DeviceWatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit DeviceWatcher(const QString &folder, QObject *parent = nullptr);
+    using NodeFilter = std::function<bool(const QString &name)>;
+
+    // isSerialNode picks the names of the folder that are serial devices.
+    DeviceWatcher(const QString &folder, NodeFilter isSerialNode, QObject *parent = nullptr);
 
     void Start();
     void Stop();
@@ -26,9 +32,13 @@ signals:
 
 private:
     void onFolderChanged();
+    void onQuiet();
     void watchPaths();
+    QStringList snapshot() const;
 
     QString m_folder;
+    NodeFilter m_isSerialNode;
+    QStringList m_last;
     QFileSystemWatcher m_watcher;
     QTimer m_merge;
     bool m_started = false;

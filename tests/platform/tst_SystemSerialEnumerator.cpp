@@ -82,7 +82,7 @@ private slots:
     void watcherMergesABurstIntoOneChange()
     {
         TestEnv env;
-        DeviceWatcher watcher(env.deviceFolder());
+        DeviceWatcher watcher(env.deviceFolder(), &SystemSerialEnumerator::IsSerialNodeName);
         QSignalSpy changed(&watcher, &DeviceWatcher::Changed);
         watcher.Start();
         // The first report stands for the initial enumeration.
@@ -100,11 +100,25 @@ private slots:
         // by-id appeared in the burst and is watched too.
         QVERIFY(QFile::link(a.slavePath(), env.deviceFolder() + "/serial/by-id/usb-x"));
         QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.size(), 3);
+
+        // Other files of the folder are no device change.
+        QVERIFY(b.linkInto(env.deviceFolder(), "pts3"));
+        QFile other(env.deviceFolder() + "/shm");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QTest::qWait(DeviceWatcher::QuietMs * 3);
+        QCOMPARE(changed.size(), 3);
+
+        // The same node pointing at another device is one.
+        QVERIFY(b.linkInto(env.deviceFolder(), "ttyUSB0"));
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.size(), 4);
 
         watcher.Stop();
         QFile::remove(env.deviceFolder() + "/ttyUSB1");
         QTest::qWait(DeviceWatcher::QuietMs * 2);
-        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.size(), 4);
     }
 };
 

@@ -114,7 +114,8 @@ SerialPort *SerialPort::Init()
     raiseConfigChanged(DeviceSelectChanged);
 
     if (!m_comWatcher) {
-        m_comWatcher = std::make_unique<DeviceWatcher>(SystemSerialEnumerator::DeviceFolder());
+        m_comWatcher = std::make_unique<DeviceWatcher>(SystemSerialEnumerator::DeviceFolder(),
+                                                       &SystemSerialEnumerator::IsSerialNodeName);
         connect(m_comWatcher.get(), &DeviceWatcher::Changed, this, &SerialPort::ComRefresh);
         m_comWatcher->Start();
     }
