@@ -166,7 +166,7 @@ void QtChartsCase(benchmark::State &state, bool pan)
     long count = fill;
     ax->setRange(std::max(0L, count - range), std::max(long(range), count));
     QChartView view(chart);
-    view.setRenderHint(QPainter::Antialiasing);
+    // Its default look: no antialiasing, which only makes it faster.
     view.resize(Width, Height);
     view.show();
     QApplication::processEvents();
@@ -216,16 +216,23 @@ void argsGraphEx(benchmark::internal::Benchmark *b)
     b->Iterations(Ticks)->Unit(benchmark::kMillisecond);
 }
 
-// Qt Charts re-strokes its whole history every frame: beyond 10^6 points a single
-// frame takes seconds, so the larger cases are left out.
-void argsQtCharts(benchmark::internal::Benchmark *b)
+// Qt Charts re-strokes its whole history every frame: a frame at 10^5 points takes
+// about a second, so the larger cases run once and the largest are left out.
+void argsQtChartsSmall(benchmark::internal::Benchmark *b)
 {
     for (int lines : {1, 8})
-        for (long stored : {1000L, 100000L})
-            for (int range : {800, 80000})
-                b->Args({lines, stored, range});
+        for (int range : {800, 80000})
+            b->Args({lines, 1000L, range});
+    b->Iterations(5)->Unit(benchmark::kMillisecond);
+}
+
+void argsQtChartsLarge(benchmark::internal::Benchmark *b)
+{
+    for (int lines : {1, 8})
+        for (int range : {800, 80000})
+            b->Args({lines, 100000L, range});
     b->Args({1, 1000000L, 800});
-    b->Iterations(3)->Unit(benchmark::kMillisecond);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 void printRatios()
@@ -252,8 +259,10 @@ void printRatios()
 BENCHMARK_CAPTURE(GraphExCase, tick, false)->Apply(argsGraphEx);
 BENCHMARK_CAPTURE(GraphExCase, pan, true)->Apply(argsGraphEx);
 #if MORVANE_HAVE_QTCHARTS
-BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtCharts);
-BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtCharts);
+BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtChartsSmall);
+BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtChartsLarge);
+BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtChartsSmall);
+BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtChartsLarge);
 #endif
 
 int main(int argc, char **argv)

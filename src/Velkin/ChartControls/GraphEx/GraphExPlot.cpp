@@ -8,6 +8,7 @@
 
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
+#include "Velkin/ChartControls/GraphEx/GraphExDenseTrace.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 
 GraphExPlot::GraphExPlot(GraphEx &owner, QWidget *parent) : QWidget(parent), m_owner(owner)
@@ -81,15 +82,14 @@ void GraphExPlot::Render(QPainter &p)
     const std::array<double, 5> curvesKey{m.HorizontalOffset, m.VerticalOffset, m.ZoomFactor, plot.width(),
                                           plot.height()};
     if (!m_curvesValid || curvesKey != m_curvesKey) {
-        m_curves = QPixmap(plot.size().toSize() * dpr);
+        m_curves = QImage(plot.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
         m_curves.setDevicePixelRatio(dpr);
         m_curves.fill(Qt::transparent);
-        QPainter c(&m_curves);
-        drawCurves(c);
+        drawCurves(m_curves);
         m_curvesKey = curvesKey;
         m_curvesValid = true;
     }
-    p.drawPixmap(plot.topLeft(), m_curves);
+    p.drawImage(plot.topLeft(), m_curves);
 
     p.save();
     p.setClipRect(plot);
@@ -162,10 +162,15 @@ void GraphExPlot::drawAxes(QPainter &p) const
     }
 }
 
-void GraphExPlot::drawCurves(QPainter &p) const
+void GraphExPlot::drawCurves(QImage &image) const
 {
     const GraphExModel &m = m_owner.Model();
     const double z = m.ZoomFactor;
+    // Dense data at scale 1 goes straight into the image as vertical runs.
+    const bool dense = m.K() > 2 && std::fabs(z - 1) < 1e-9 && image.devicePixelRatio() == 1;
+    // Make sure the image is detached before the painter holds it.
+    image.bits();
+    QPainter p(&image);
     // Band coordinates are content pixels from the band's left edge; the content
     // is shown at scale z and scrolled by the offsets.
     p.translate(-m.HorizontalOffset, -m.VerticalOffset);
@@ -201,6 +206,11 @@ void GraphExPlot::drawCurves(QPainter &p) const
             [[fallthrough]];
         }
         case LineStyle::Line:
+            if (dense) {
+                DrawDenseTrace(image, pts, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(),
+                               line.Width);
+                break;
+            }
             p.setBrush(Qt::NoBrush);
             {
                 // Width / zoom in content units is Width on screen: a cosmetic pen of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -46,7 +47,7 @@ protected:
 private:
     void drawGrid(QPainter &p, const QSizeF &size) const;
     void drawAxes(QPainter &p) const;
-    void drawCurves(QPainter &p) const;
+    void drawCurves(QImage &image) const;
     void drawRulers(QPainter &p) const;
     void drawTip(QPainter &p);
     QPointF toPlot(QPointF widgetPos) const;
@@ -57,7 +58,7 @@ private:
     QSize m_gridSize;
     QPixmap m_axes;
     std::array<double, 8> m_axesKey{};
-    QPixmap m_curves;
+    QImage m_curves;
     bool m_curvesValid = false;
     std::array<double, 5> m_curvesKey{};
     QRectF m_tipRect;

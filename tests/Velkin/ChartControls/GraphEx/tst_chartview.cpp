@@ -133,6 +133,33 @@ private slots:
         QVERIFY2(runs >= 40, qPrintable(QString::number(runs)));
     }
 
+    // Many points per pixel: every column of the trace is drawn and every peak shows.
+    void denseTraceKeepsPeaksAndColumns()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphYAxisMode(false);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        for (int i = 0; i < 80000; ++i)
+            g->GraphAddPoint("a", i % 100 == 50 ? 500 : 0);
+        g->GraphSetAxisSize(80000, -1000, 1000);
+        g->RedrawGraph(true);
+        QVERIFY(g->Model().K() > 2);
+        const QImage img = g->Plot()->grab().toImage();
+        const int left = int(g->Model().axis.YPanelWidth);
+        const int zero = int(std::floor(g->Model().ConvertPointY(0) + 0.5));
+        const int peak = int(std::floor(g->Model().ConvertPointY(500) + 0.5));
+        auto red = [&](int x, int y) { return img.pixelColor(x, y).red() > 200 && img.pixelColor(x, y).green() < 60; };
+        const int traceWidth = int(g->Model().ShowWidth * 80000 / g->Model().Range()) - 2;
+        int peaks = 0;
+        for (int x = left + 1; x < left + traceWidth; ++x) {
+            QVERIFY2(red(x, zero), qPrintable(QString("column %1").arg(x)));
+            if (red(x, peak))
+                ++peaks;
+        }
+        QVERIFY2(peaks >= 700, qPrintable(QString::number(peaks)));
+    }
+
     void lineFileStylesAndColours()
     {
         writeLineFile("[{\"name\":\"b\",\"width\":\"2.5\",\"lineStyle\":\"Bar\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"},"
