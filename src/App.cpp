@@ -11,6 +11,7 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QtDebug>
@@ -46,6 +47,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationDisplayName(QStringLiteral("Morvane"));
     setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     setDesktopFileName(QStringLiteral("morvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/morvane.png")));
 
     // The language is chosen before the first text is looked up.
     LoadResLanguage(ResLanguageCode(AppConfig::AppLanguage()));

@@ -26,7 +26,6 @@ QSize parseSize(const QString &text)
 AppWindow::AppWindow(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(PackageInfo::AppName());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/morvane.png")));
     setMinimumSize(480, 360);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
