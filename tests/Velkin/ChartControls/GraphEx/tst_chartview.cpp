@@ -160,6 +160,29 @@ private slots:
         QVERIFY2(peaks >= 700, qPrintable(QString::number(peaks)));
     }
 
+    void barFillsAboveAndBelowZero()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphYAxisMode(false);
+        g->GraphAddLine("b", LineViewMode::YT, LineStyle::Bar, QColor(0, 0, 255), 1);
+        for (int i = 0; i < 800; ++i)
+            g->GraphAddPoint("b", i < 400 ? 500 : -500);
+        g->GraphSetAxisSize(800, -1000, 1000);
+        g->RedrawGraph(true);
+        const QImage img = g->Plot()->grab().toImage();
+        const int left = int(g->Model().axis.YPanelWidth);
+        const int zero = int(g->Model().ConvertPointY(0));
+        auto filled = [&](int x, int y) {
+            const QColor c = img.pixelColor(x, y);
+            return c.blue() > 50 && c.blue() < 120 && c.red() < 40;
+        };
+        QVERIFY(filled(left + 200, zero - 40));  // above zero under the first half
+        QVERIFY(!filled(left + 200, zero + 40));
+        QVERIFY(filled(left + 600, zero + 40));  // below zero under the second half
+        QVERIFY(!filled(left + 600, zero - 40));
+    }
+
     void lineFileStylesAndColours()
     {
         writeLineFile("[{\"name\":\"b\",\"width\":\"2.5\",\"lineStyle\":\"Bar\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"},"
