@@ -147,14 +147,15 @@ void QtChartsCase(benchmark::State &state, bool pan)
     chart->addAxis(ax, Qt::AlignBottom);
     chart->addAxis(ay, Qt::AlignLeft);
     std::vector<QLineSeries *> series;
+    std::vector<QList<QPointF>> history(static_cast<size_t>(lines));
     Walk walk;
     const long fill = fillFor(stored);
     for (int l = 0; l < lines; ++l) {
         auto *s = new QLineSeries;
         s->setUseOpenGL(false);
         s->setPen(QPen(colours[l], 1));
-        QList<QPointF> pts;
-        pts.reserve(fill);
+        QList<QPointF> &pts = history[size_t(l)];
+        pts.reserve(fill + long(Ticks) * Batch);
         for (long i = 0; i < fill; ++i)
             pts.append(QPointF(double(i), walk.next()));
         s->replace(pts);
@@ -182,11 +183,12 @@ void QtChartsCase(benchmark::State &state, bool pan)
             chart->scroll(back ? -chart->plotArea().width() : chart->plotArea().width(), 0);
             back = !back;
         } else {
-            for (QLineSeries *s : series) {
-                QList<QPointF> pts;
+            // replace() takes the whole list at once; append() would re-map the whole
+            // series once per point.
+            for (size_t l = 0; l < series.size(); ++l) {
                 for (int i = 0; i < Batch; ++i)
-                    pts.append(QPointF(double(count + i), walk.next()));
-                s->append(pts);
+                    history[l].append(QPointF(double(count + i), walk.next()));
+                series[l]->replace(history[l]);
             }
             count += Batch;
             ax->setRange(std::max(0L, count - range), std::max(long(range), count));
