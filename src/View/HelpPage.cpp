@@ -1,0 +1,83 @@
+#include "View/HelpPage.h"
+
+#include "Velkin/foundation/ResourceText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ReadError = QStringLiteral("help file read err");
+
+} // namespace
+
+HelpPage::HelpPage(QWidget *parent) : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+
+    rootGrid = new QWidget(scroll);
+    rootGrid->setObjectName(QStringLiteral("rootGrid"));
+    auto *layout = new QVBoxLayout(rootGrid);
+    layout->setContentsMargins(24, 16, 24, 24);
+    HelpText = new QLabel(rootGrid);
+    HelpText->setObjectName(QStringLiteral("HelpText"));
+    HelpText->setTextFormat(Qt::PlainText);
+    HelpText->setWordWrap(true);
+    HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    HelpText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    HelpText->setMaximumWidth(820);
+    layout->addWidget(HelpText);
+    layout->addStretch(1);
+    scroll->setWidget(rootGrid);
+}
+
+void HelpPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        HelpText->setText(GetHelpTxt());
+}
+
+QString HelpPage::HelpFileName(const QString &languageTag)
+{
+    const QString tag = languageTag.toLower();
+    if (tag == QLatin1String("zh-hans"))
+        return QStringLiteral("zh-Hans.txt");
+    if (tag == QLatin1String("zh-hant"))
+        return QStringLiteral("Zh-Hant.txt");
+    if (tag == QLatin1String("ja"))
+        return QStringLiteral("ja.txt");
+    return QStringLiteral("en-US.txt");
+}
+
+QString HelpPage::GetHelpTxt() const
+{
+    const QDir folder(m_helpFolder);
+    if (m_helpFolder.isEmpty() || !folder.exists())
+        return ReadError;
+    // Each translation names its own language here; a missing text comes back
+    // as the key, which picks the English file.
+    QFile file(folder.filePath(HelpFileName(GetResString(QStringLiteral("WinOSLanguage")))));
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadError;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ReadError;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return ReadError;
+    // Files may use either line ending; the view wants one.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
