@@ -114,7 +114,10 @@ void GraphEx::GraphAddPoint(const QString &lineName, double point)
     const double top = m_model.axis.MaxYShow, bottom = m_model.axis.MinYShow;
     m_model.GraphAddPoint(lineName, point);
     if (top != m_model.axis.MaxYShow || bottom != m_model.axis.MinYShow) {
-        CalculateCoordinates();
+        // Running, the caller redraws after the batch; paused, nobody will, so the
+        // frozen curves follow the new range here.
+        if (CalculateCoordinates() && m_model.isPauseRefresh)
+            UpdateCmdList();
         m_plot->update();
     }
 }
