@@ -185,15 +185,15 @@ void SerialPort::SetCustomBaudRateIsChecked(std::optional<bool> value)
 void SerialPort::SetRTS(std::optional<bool> value)
 {
     Set(m_rts, value, QStringLiteral("RTS"));
-    if (m_link && m_link->device)
-        m_link->device->SetRts(value.value_or(false));
+    if (const auto link = currentLink(); link && link->device)
+        link->device->SetRts(value.value_or(false));
 }
 
 void SerialPort::SetDTR(std::optional<bool> value)
 {
     Set(m_dtr, value, QStringLiteral("DTR"));
-    if (m_link && m_link->device)
-        m_link->device->SetDtr(value.value_or(false));
+    if (const auto link = currentLink(); link && link->device)
+        link->device->SetDtr(value.value_or(false));
 }
 
 void SerialPort::SetDSR(std::optional<bool> value)

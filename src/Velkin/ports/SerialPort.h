@@ -178,6 +178,11 @@ private:
 
     QList<QFuture<void>> m_walks; // GUI thread only; waited for on destruction
 
+    std::shared_ptr<SerialLink> currentLink() const;
+
+    // The open link. Taken under m_linkLock, because CloseDevice may also come from
+    // a handler on the read thread.
+    mutable QMutex m_linkLock;
     std::shared_ptr<SerialLink> m_link;
     QThreadPool m_writer;
 };

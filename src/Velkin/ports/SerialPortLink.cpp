@@ -99,7 +99,10 @@ bool SerialPort::OpenSerialDeviceAsync(const std::optional<QString> &id)
         throw SerialPortException(keyOf(error));
     auto link = std::make_shared<SerialLink>();
     link->device = std::move(device);
-    m_link = link;
+    {
+        QMutexLocker locker(&m_linkLock);
+        m_link = link;
+    }
 
     if (!ChangeSerialConfig()) {
         // Do not keep a device (and its lock) that nobody can use or close.
@@ -127,9 +130,15 @@ bool SerialPort::OpenSerialDeviceAsync(const std::optional<QString> &id)
     return true;
 }
 
+std::shared_ptr<SerialLink> SerialPort::currentLink() const
+{
+    QMutexLocker locker(&m_linkLock);
+    return m_link;
+}
+
 bool SerialPort::ChangeSerialConfig()
 {
-    const std::shared_ptr<SerialLink> link = m_link;
+    const std::shared_ptr<SerialLink> link = currentLink();
     if (!link || !link->device)
         return false;
     SerialDevice &device = *link->device;
@@ -188,7 +197,7 @@ bool SerialPort::ChangeSerialConfig()
 
 QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
 {
-    const std::shared_ptr<SerialLink> link = m_link;
+    const std::shared_ptr<SerialLink> link = currentLink();
     if (!link || !link->device || !link->writerOk.load() || link->closed.load())
         return QtFuture::makeReadyFuture(false);
     // A device that never drains fails the write instead of holding the send
@@ -210,7 +219,11 @@ QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
 
 void SerialPort::releaseDevice()
 {
-    std::shared_ptr<SerialLink> link = std::move(m_link);
+    std::shared_ptr<SerialLink> link;
+    {
+        QMutexLocker locker(&m_linkLock);
+        link = std::move(m_link);
+    }
     if (!link)
         return;
     link->closed.store(true);
