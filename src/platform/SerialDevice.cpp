@@ -82,6 +82,8 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const QString &path, SerialOpen
         ::close(fd);
         return fail(ENOTTY);
     }
+    // Also keeps out programs that do not take the lock (root passes anyway).
+    ::ioctl(fd, TIOCEXCL);
     std::unique_ptr<SerialDevice> device(new SerialDevice(fd, path));
     const int rawErr = mv_line_set_raw(fd);
     if (rawErr != 0)
@@ -96,6 +98,8 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const QString &path, SerialOpen
 SerialDevice::~SerialDevice()
 {
     if (m_fd >= 0) {
+        // A pty's exclusive flag outlives our descriptor while its other end is open.
+        ::ioctl(m_fd, TIOCNXCL);
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
     }

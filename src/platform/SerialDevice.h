@@ -38,7 +38,7 @@ struct SerialApplyResult
 };
 
 // An open serial device node on raw termios: O_NONBLOCK, close-on-exec, an
-// exclusive flock (TIOCEXCL does not stop root), raw bytes. Every change is read
+// exclusive flock (TIOCEXCL, also set, does not stop root), raw bytes. Every change is read
 // back and a value the device did not take is reported.
 class SerialDevice
 {

@@ -8,8 +8,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// errno of an open of path by an unprivileged user (0 when it opened).
+int openAsNobody(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(200);
+        const int fd = ::open(p.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+} // namespace
 
 class tst_SerialDevice : public QObject
 {
@@ -57,6 +80,22 @@ private slots:
         QCOMPARE(error, SerialOpenError::DeviceUsed);
         first.reset();
         QVERIFY(SerialDevice::Open(pty.slavePath(), &error));
+    }
+
+    void exclusiveForOthersUntilClosed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to open the pty as another user");
+        PtyPair pty;
+        QVERIFY(::chmod(QFile::encodeName(pty.slavePath()).constData(), 0666) == 0);
+        QCOMPARE(openAsNobody(pty.slavePath()), 0);
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QCOMPARE(openAsNobody(pty.slavePath()), EBUSY);
+        device.reset();
+        // The pty stays open at its other ends: the flag must not outlive us.
+        QCOMPARE(openAsNobody(pty.slavePath()), 0);
     }
 
     void lineSettingsReadBackThroughTheMaster()
