@@ -21,7 +21,7 @@ QPushButton *linkButton(const QString &name, QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { color: palette(link); border: none; padding: 2px 0; text-align: left; }"
-        "QPushButton:hover { text-decoration: underline; }"));
+        "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"));
     return button;
 }
 

@@ -7,6 +7,7 @@
 #include "Velkin/foundation/DeviceInfo.h"
 #include "Velkin/ports/EncodeType.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -81,6 +82,7 @@ void SetPage::BuildView()
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 
     auto *content = new QWidget(scroll);
@@ -137,10 +139,13 @@ void SetPage::BuildView()
     column->addWidget(m_statusBarPanel);
     column->addStretch(1);
 
+    // A readable column, centred on wide windows.
     auto *centre = new QWidget(scroll);
     auto *centreLayout = new QHBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
-    centreLayout->addWidget(content, 0, Qt::AlignHCenter);
+    centreLayout->addStretch(1);
+    centreLayout->addWidget(content, 100);
+    centreLayout->addStretch(1);
     scroll->setWidget(centre);
 
     // Each flip of a switch goes straight to its setting.
