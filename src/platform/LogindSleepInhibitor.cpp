@@ -9,11 +9,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-LogindSleepInhibitor::LogindSleepInhibitor(QObject *parent) : QObject(parent) {}
+LogindSleepInhibitor::LogindSleepInhibitor(QObject *parent)
+    : LogindSleepInhibitor(QDBusConnection::systemBus(), parent)
+{
+}
+
+LogindSleepInhibitor::LogindSleepInhibitor(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent), m_bus(bus)
+{
+}
 
 void LogindSleepInhibitor::Acquire(const QString &description, std::function<void(int handle)> done)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    QDBusConnection &bus = m_bus;
     if (!bus.isConnected()) {
         done(-1);
         return;
@@ -26,7 +34,7 @@ void LogindSleepInhibitor::Acquire(const QString &description, std::function<voi
     if (who.isEmpty())
         who = QStringLiteral("Morvane");
     call << QStringLiteral("sleep") << who << description << QStringLiteral("block");
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, done = std::move(done)] {
         QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
         watcher->deleteLater();
