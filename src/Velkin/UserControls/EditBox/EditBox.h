@@ -1,0 +1,205 @@
+#pragma once
+
+#include "Velkin/UserControls/EditBox/CursorInfo.h"
+#include "Velkin/UserControls/EditBox/RevocationType.h"
+#include "Velkin/UserControls/EditBox/TextServices.h"
+#include "Velkin/UserControls/EditBox/TxtCmd.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class GlyphRunPainter;
+
+// The terminal's self-drawn text view. Text goes in through the append
+// operations (any thread) and a command queue; one worker loop on the GUI thread
+// applies queued work to the model, with heavy conversion and layout on the
+// thread pool, and the view paints only the visible lines.
+//
+//   box->AppendAsync(text, true);                 // received data, scroll to the end
+//   box->AppendAsync(echo, true, QColor(sendColor));
+//   box->GetTextAsync().then(this, [](QString all) { ... });
+class EditBox : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit EditBox(QWidget *parent = nullptr);
+    // A view over a given measurer (tests use a fixed-advance one).
+    explicit EditBox(std::shared_ptr<const GlyphMeasurer> measurer, QWidget *parent = nullptr);
+    ~EditBox() override;
+
+    // --- appending and reading; any thread ---
+    // The returned future is ready once the text is queued (not yet drawn).
+    QFuture<void> AppendAsync(const QString &str);
+    QFuture<void> AppendAsync(const QString &str, std::optional<QColor> color);
+    QFuture<void> AppendAsync(const QString &str, bool isToScroolEnd);
+    QFuture<void> AppendAsync(const QString &str, bool isToScroolEnd, std::optional<QColor> color);
+    // A bare Qt::GlobalColor would silently pick the bool overload: pass QColor(c).
+    QFuture<void> AppendAsync(const QString &, Qt::GlobalColor) = delete;
+    QFuture<void> AppendAsync(const QString &, bool, Qt::GlobalColor) = delete;
+    // Texts queued before the clear are dropped; texts appended after it show.
+    QFuture<void> ClearAsync();
+    // The whole text with LineBreakChars line breaks, from a consistent snapshot.
+    QFuture<QString> GetTextAsync();
+    std::optional<int> GetLastChar() const;
+    bool LastCharIsEnter() const;
+
+    // --- font and spacing ---
+    void SetFont(const QString &name, double size);
+    QFuture<void> SetFontAsync(const QString &name, double size);
+    void SetLineSpacing(int value);
+    void SetCharSpacing(int value);
+
+    // Forgets the edit history.
+    QFuture<void> InitEditActionAsync();
+
+    // --- properties ---
+    int TextLength() const { return Text.TextLength(); }
+    bool IsSelect() const { return Text.IsSelect; }
+    bool IsTextSelectionEnabled() const { return m_isTextSelectionEnabled; }
+    void SetIsTextSelectionEnabled(bool v) { m_isTextSelectionEnabled = v; }
+    bool IsReadOnly() const { return _isReadOnle; }
+    void SetIsReadOnly(bool v);
+    bool IsShowCursorInReadOnly() const { return m_isShowCursorInReadOnly; }
+    void SetIsShowCursorInReadOnly(bool v);
+    bool IsShowStausBar() const { return m_isShowStausBar; }
+    void SetIsShowStausBar(bool v);
+    bool IsShowStausIndex() const { return m_isShowStausIndex; }
+    void SetIsShowStausIndex(bool v);
+    QString LineBreakChars() const { return Text.CopyLineBreakChars; }
+    void SetLineBreakChars(const QString &v) { Text.CopyLineBreakChars = v; }
+    QString TabToString() const { return m_tabToString; }
+    void SetTabToString(const QString &v) { m_tabToString = v; }
+    // Line limit applied after each batch of appended texts; 0 = no limit.
+    int MaxLines() const { return m_maxLines.load(); }
+    void SetMaxLines(int v) { m_maxLines.store(std::max(0, v)); }
+    int MaxRevocationLength() const { return m_maxRevocationLength; }
+    void SetMaxRevocationLength(int v) { m_maxRevocationLength = std::max(0, v); }
+    bool IsCanRevocation() const { return RevocationIndex != 0; }
+    bool IsCanRecovery() const { return RevocationIndex != int(RevocationList.size()); }
+    // While paused, appended texts wait in the queue; commands still run.
+    bool IsPauseAddText() const { return cmd.IsPauseAddText(); }
+    void SetIsPauseAddText(bool v) { cmd.SetIsPauseAddText(v); }
+
+    // --- visible lines (see the drawing code) ---
+    int ShowFristLine() const;
+    int ShowLastLine() const;
+    int FindBegin() const;
+    int FindEnd() const;
+    double VerticalOffset() const;
+
+    // --- operations of the worker loop and the input code (GUI thread) ---
+    int InsertTextAsync(const TxtStringType &data);
+    void RemoveRangAsync(TextRange range);
+    void BarToEnd();
+    void UpDataPointerGridHeight();
+    void HideSelectCursor();
+    void DrawTextUI();
+    void SelectAll();
+    void SetSelectedIndexText();
+    void UpdataStausBar();
+    void UpdataIndexInfo();
+    QString StausBarText() const;
+    QString StausIndexText() const;
+    bool IsStausIndexShown() const;
+
+    // True when nothing is queued or in flight (the view shows everything it got).
+    bool IsIdle() const;
+    // Wall time of the last frame.
+    std::chrono::nanoseconds UseTime() const { return usetime; }
+
+    // The model, the caret values and the queue of this view.
+    TextServices Text;
+    CursorInfo cursorInfo;
+    TxtCmd cmd;
+
+    int RevocationIndex = 0;
+    std::vector<RevocationType> RevocationList;
+    bool isTextChanged = false;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void init();
+    // Worker loop.
+    void Cmd_ReceivedCmd();
+    void schedule();
+    void pump();
+    bool processCmd(CmdType &c);
+    bool processBatch(std::vector<TxtStringType> texts);
+    void finishBatch(int added);
+    void startJob(std::function<void()> work, std::function<void()> commit, qint64 progressTotal,
+                  std::shared_ptr<std::atomic<qint64>> progress);
+    void jobFinished();
+    void relayoutKeepingTop(std::shared_ptr<UnicodeSize> sizes, std::function<void()> after);
+    void keepTopInView(qint64 top);
+    void scrollToLine(int line);
+    void scrollToOffset(double offset);
+    void onTextTrimmed(int chars, int lines);
+    // Size changes.
+    void updateTextArea();
+    void SizeChangedDelayTIme_Tick();
+    void SizeChangedDelayTClearIndexTIme_Tick();
+    void layoutOverlays();
+    // Drawing.
+    void drawFrame(QPainter &p);
+    void showDrawFault(const QString &message);
+    void restartCaretBlink();
+
+    std::unique_ptr<GlyphRunPainter> m_painter;
+    QLabel *StausBar = nullptr;
+    QLabel *StausIndex = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+
+    QTimer sizeChangedDelayTIme;
+    QTimer sizeChangedDelayTClearIndexTIme;
+    QTimer m_caretTimer;
+    QTimer m_progressTimer;
+    QFutureWatcher<void> m_jobWatcher;
+    std::function<void()> m_jobCommit;
+    std::shared_ptr<std::atomic<qint64>> m_jobProgress;
+    qint64 m_jobProgressTotal = 0;
+
+    std::atomic<bool> m_pumpPosted{false};
+    std::atomic<bool> m_jobRunning{false};
+    bool isProcessingCommand = false;
+    bool m_batchScrollPending = false;
+
+    std::atomic<int> m_maxLines{0};
+    int m_maxRevocationLength = 100;
+    bool m_isTextSelectionEnabled = true;
+    bool _isReadOnle = false;
+    bool m_isShowCursorInReadOnly = false;
+    bool m_isShowStausBar = false;
+    bool m_isShowStausIndex = false;
+    QString m_tabToString = QString(QChar(0x3000));
+    QString selectIndexText;
+    int _sizeChangedTextIndex = 0;
+    bool m_caretOn = true;
+    bool m_drawFaultShown = false;
+
+    std::chrono::nanoseconds usetime{0};
+    int FPS = 0;
+    int oldFps = 0;
+    QElapsedTimer oldFpsTime;
+
+    static constexpr int PaddingLeft = 10, PaddingTop = 6, PaddingRight = 12, PaddingBottom = 6;
+    static constexpr int BorderWidth = 2;
+};

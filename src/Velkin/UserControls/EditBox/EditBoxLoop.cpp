@@ -1,0 +1,350 @@
+// The worker loop of EditBox: takes queued commands and texts and applies them
+// to the model on the GUI thread; heavy steps run on the thread pool over
+// snapshots and are committed when they finish.
+#include "Velkin/UserControls/EditBox/EditBox.h"
+
+#include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
+
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+
+namespace {
+// Work up to these sizes runs inline: at serial rates a batch is a few hundred
+// characters and a pool round trip would cost more than it saves.
+constexpr qsizetype InlineAppendUnits = 64 * 1024;
+constexpr int InlineLayoutChars = 64 * 1024;
+// The loop gives the event loop a turn after this much work.
+constexpr qint64 SliceMs = 8;
+// A job over more characters than this shows the progress bar.
+constexpr qint64 ProgressMinChars = 10000;
+} // namespace
+
+void EditBox::Cmd_ReceivedCmd()
+{
+    schedule();
+}
+
+void EditBox::schedule()
+{
+    if (m_pumpPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &EditBox::pump, Qt::QueuedConnection);
+}
+
+void EditBox::pump()
+{
+    m_pumpPosted.store(false);
+    if (m_jobRunning.load())
+        return; // the job's commit schedules the next look
+    isProcessingCommand = true;
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        if (std::optional<CmdType> c = cmd.GetCmd()) {
+            if (!processCmd(*c))
+                return;
+        } else if (!cmd.IsPauseAddText()) {
+            std::vector<TxtStringType> texts = cmd.TakeAllTexts();
+            if (texts.empty())
+                break;
+            if (!processBatch(std::move(texts)))
+                return;
+        } else {
+            break;
+        }
+        if (slice.elapsed() >= SliceMs) {
+            schedule();
+            return;
+        }
+    }
+    isProcessingCommand = false;
+}
+
+void EditBox::startJob(std::function<void()> work, std::function<void()> commit, qint64 progressTotal,
+                       std::shared_ptr<std::atomic<qint64>> progress)
+{
+    m_jobRunning.store(true);
+    m_jobCommit = std::move(commit);
+    m_jobProgress = std::move(progress);
+    m_jobProgressTotal = progressTotal;
+    if (progressTotal > ProgressMinChars && m_jobProgress) {
+        ProgressBar->setValue(0);
+        ProgressBar->setVisible(true);
+        m_progressTimer.start();
+    }
+    m_jobWatcher.setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void EditBox::jobFinished()
+{
+    m_progressTimer.stop();
+    ProgressBar->setVisible(false);
+    std::function<void()> commit = std::move(m_jobCommit);
+    m_jobCommit = nullptr;
+    m_jobProgress.reset();
+    m_jobRunning.store(false);
+    if (commit)
+        commit();
+    schedule();
+}
+
+bool EditBox::processBatch(std::vector<TxtStringType> texts)
+{
+    qsizetype units = 0;
+    for (const TxtStringType &t : texts)
+        units += t.Txt.size();
+    cmd.AddStrCounter.store(int(texts.size()));
+    TextServices::AppendInput in = Text.PrepareAppend(std::move(texts));
+    if (units <= InlineAppendUnits) {
+        finishBatch(Text.CommitAppend(TextServices::RunAppend(std::move(in))));
+        return true;
+    }
+    in.Parallel = true;
+    in.Progress = std::make_shared<std::atomic<qint64>>(0);
+    auto progress = in.Progress;
+    auto result = std::make_shared<TextServices::AppendOutput>();
+    auto input = std::make_shared<TextServices::AppendInput>(std::move(in));
+    startJob([input, result] { *result = TextServices::RunAppend(std::move(*input)); },
+             [this, result] { finishBatch(Text.CommitAppend(std::move(*result))); }, units, progress);
+    return false;
+}
+
+void EditBox::finishBatch(int added)
+{
+    const int before = Text.TextLength() - added;
+    if (added > 0) {
+        Text.IsSelect = false;
+        // Lines that did not cover the text (no width before) are laid out whole.
+        const auto last = Text.GetLine(Text.LinesLength() - 1);
+        if (Text.TextUISize.width() > 0 && (!last || last->End() != Text.TextLength()))
+            Text.UpdataLines(before);
+        if (const int max = MaxLines())
+            Text.CheckMaxLines(max);
+    }
+    UpDataPointerGridHeight();
+    HideSelectCursor();
+    if (cmd.TakeScrollToBottom()) {
+        Text.EditingLineIndex = Text.LinesLength() - 1;
+        Text.SetEditingCursorIndex(Text.TextLength());
+        Text.SelectRange = {Text.TextLength(), Text.TextLength()};
+        BarToEnd();
+    } else {
+        DrawTextUI();
+    }
+}
+
+void EditBox::relayoutKeepingTop(std::shared_ptr<UnicodeSize> sizes, std::function<void()> after)
+{
+    const bool newFont = sizes != nullptr;
+    if (!sizes)
+        sizes = Text.SizesPtr();
+    auto commit = [this, sizes, newFont, after](std::vector<LineType> *lines) {
+        if (newFont) {
+            Text.SetSizes(sizes);
+            m_painter->SetFont(sizes->Measurer().Font());
+        }
+        if (lines)
+            Text.CommitLines(std::move(*lines));
+        UpDataPointerGridHeight();
+        if (after)
+            after();
+        DrawTextUI();
+    };
+    if (Text.TextUISize.width() <= 0) {
+        commit(nullptr);
+        return;
+    }
+    TextServices::LayoutInput in = Text.PrepareFullLayout(sizes);
+    if (Text.TextLength() <= InlineLayoutChars) {
+        std::vector<LineType> lines = TextServices::RunFullLayout(in);
+        commit(&lines);
+        return;
+    }
+    in.Progress = std::make_shared<std::atomic<qint64>>(0);
+    auto progress = in.Progress;
+    auto result = std::make_shared<std::vector<LineType>>();
+    const qint64 total = Text.TextLength();
+    startJob([in, result] { *result = TextServices::RunFullLayout(in); },
+             [commit, result] { commit(result.get()); }, total, progress);
+}
+
+void EditBox::keepTopInView(qint64 top)
+{
+    const double lh = Text.LineHeight();
+    const int first = lh <= 0 ? 0 : int(std::ceil(VerticalOffset() / lh));
+    const int line = Text.FindLine(int(top), first - 5, ShowLastLine() + 5);
+    scrollToLine(line);
+}
+
+// Returns false when the command went to the pool; its commit resumes the loop.
+bool EditBox::processCmd(CmdType &c)
+{
+    auto topChar = [this] {
+        const int first = ShowFristLine();
+        const auto l = Text.GetLine(first);
+        return first == 0 || !l ? qint64(0) : l->Start;
+    };
+    switch (c.Name()) {
+    case CmdNameType::NUll:
+    case CmdNameType::CloseServicesThread:
+    case CmdNameType::Replace:
+        return true;
+    case CmdNameType::Clear:
+        // Only texts queued before the clear go; later ones still show.
+        cmd.ClearTextList(c.Seq);
+        Text.Clear();
+        RevocationList.clear();
+        RevocationIndex = 0;
+        HideSelectCursor();
+        UpDataPointerGridHeight();
+        DrawTextUI();
+        return true;
+    case CmdNameType::WidthSizeChanged: {
+        const int index = std::get<Cmd::WidthSizeChanged>(c.Args).TextIndex;
+        const qsizetype before = Text.TextLength();
+        relayoutKeepingTop(nullptr, [this, index, before] {
+            if (index == 0 || index > before)
+                return;
+            for (int i = 0; i < Text.LinesLength(); ++i) {
+                if (Text.LineAt(i).Start >= index) {
+                    scrollToLine(i);
+                    break;
+                }
+            }
+        });
+        return !m_jobRunning.load();
+    }
+    case CmdNameType::HeightSizeChanged:
+        UpDataPointerGridHeight();
+        return true;
+    case CmdNameType::Redraw:
+        DrawTextUI();
+        return true;
+    case CmdNameType::InsertText:
+        InsertTextAsync(std::get<Cmd::InsertText>(c.Args).Args1);
+        return true;
+    case CmdNameType::RemoveText:
+        RemoveRangAsync(std::get<Cmd::RemoveText>(c.Args).Args1.range);
+        return true;
+    case CmdNameType::InsertImeText:
+    case CmdNameType::InsertImeStart:
+    case CmdNameType::KeyDown:
+    case CmdNameType::Revocation:
+    case CmdNameType::Recovery:
+    case CmdNameType::FindOrReplace:
+    case CmdNameType::BookmarkJump:
+    case CmdNameType::GetBookmark:
+    case CmdNameType::FlipPage:
+        // Input, history and find are handled by the editing layer of the view.
+        return true;
+    case CmdNameType::FontChanged: {
+        const auto &f = std::get<Cmd::FontChanged>(c.Args);
+        if (f.Family == Text.FontFormat() && std::abs(f.Size - Text.FontSize()) < 0.1)
+            return true;
+        const qint64 top = topChar();
+        QFont font(f.Family);
+        if (f.Size > 0)
+            font.setPointSizeF(f.Size);
+        relayoutKeepingTop(TextServices::MakeSizes(font), [this, top] { keepTopInView(top); });
+        return !m_jobRunning.load();
+    }
+    case CmdNameType::LineSpacingChanged: {
+        const qint64 top = topChar();
+        Text.SetLineSpacing(float(std::get<Cmd::LineSpacingChanged>(c.Args).Value));
+        UpDataPointerGridHeight();
+        keepTopInView(top);
+        DrawTextUI();
+        return true;
+    }
+    case CmdNameType::CharSpacingChanged: {
+        const qint64 top = topChar();
+        int value = std::get<Cmd::CharSpacingChanged>(c.Args).Value;
+        if (std::optional<CmdType> newer = cmd.GetLastCharSpacingChangedCmd())
+            value = std::get<Cmd::CharSpacingChanged>(newer->Args).Value;
+        Text.SetCharacterSpacing(float(value));
+        // A short pause after each spacing change, so that a slider being dragged
+        // does not queue one layout per step.
+        auto pause = [this] {
+            m_jobRunning.store(true);
+            QTimer::singleShot(40, this, [this] {
+                m_jobRunning.store(false);
+                schedule();
+            });
+        };
+        relayoutKeepingTop(nullptr, [this, top] { keepTopInView(top); });
+        if (!m_jobRunning.load()) {
+            pause();
+        } else {
+            std::function<void()> commit = std::move(m_jobCommit);
+            m_jobCommit = [commit, pause] {
+                commit();
+                pause();
+            };
+        }
+        return false;
+    }
+    }
+    return true;
+}
+
+// --- edits handed over by the loop ---
+
+int EditBox::InsertTextAsync(const TxtStringType &data)
+{
+    HideSelectCursor();
+    TextRange range = data.range;
+    range.StartCaretPosition = std::clamp(range.StartCaretPosition, 0, Text.TextLength());
+    range.EndCaretPosition = std::clamp(range.EndCaretPosition, range.StartCaretPosition, Text.TextLength());
+    const int firstLine = Text.FindLine(range.StartCaretPosition, FindBegin(), FindEnd());
+    int lastLine = -1;
+    for (int i = range.EndCaretPosition; i < Text.TextLength(); ++i) {
+        if (Text.CodeAt(i) == '\n') {
+            lastLine = Text.FindLine(i + 1, FindBegin(), FindEnd());
+            break;
+        }
+    }
+    const int count = Text.InsertText(range, data.Txt);
+    const int len = int(data.Txt.size());
+    Text.SetEditingCursorIndex(count < len ? data.NewRange.StartCaretPosition + count - len
+                                           : data.NewRange.StartCaretPosition);
+    Text.UpdataLinesBreak(firstLine, lastLine, range, count);
+    UpDataPointerGridHeight();
+    Text.EditingLineIndex = Text.FindLine(Text.EditingCursorIndex(), FindBegin(), FindEnd());
+    if (Text.EditingLineIndex < ShowFristLine())
+        scrollToLine(Text.EditingLineIndex);
+    else if (Text.EditingLineIndex > ShowLastLine())
+        scrollToOffset(Text.LineHeight() + Text.EditingLineIndex * Text.LineHeight() - Text.TextUISize.height());
+    Text.SetSelectRange(Text.EditingCursorIndex());
+    DrawTextUI();
+    isTextChanged = true;
+    return count;
+}
+
+void EditBox::RemoveRangAsync(TextRange range)
+{
+    HideSelectCursor();
+    range.StartCaretPosition = std::clamp(range.StartCaretPosition, 0, Text.TextLength());
+    range.EndCaretPosition = std::clamp(range.EndCaretPosition, range.StartCaretPosition, Text.TextLength());
+    const int firstLine = Text.FindLine(range.StartCaretPosition, FindBegin(), FindEnd());
+    int lastLine = -1;
+    for (int i = range.EndCaretPosition; i < Text.TextLength(); ++i) {
+        if (Text.CodeAt(i) == '\n') {
+            lastLine = Text.FindLine(i + 1, FindBegin(), FindEnd());
+            break;
+        }
+    }
+    Text.RemoveText(range);
+    Text.SetEditingCursorIndex(range.StartCaretPosition);
+    Text.SelectRange = {std::max(0, range.StartCaretPosition),
+                        std::min(Text.TextLength(), range.StartCaretPosition)};
+    Text.IsSelect = false;
+    Text.UpdataLinesBreak(firstLine, lastLine, range, 0);
+    UpDataPointerGridHeight();
+    Text.EditingLineIndex = Text.FindLine(Text.EditingCursorIndex(), FindBegin(), FindEnd());
+    if (Text.EditingLineIndex < ShowFristLine())
+        scrollToLine(Text.EditingLineIndex);
+    DrawTextUI();
+    isTextChanged = true;
+}

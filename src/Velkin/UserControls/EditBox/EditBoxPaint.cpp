@@ -1,0 +1,96 @@
+// One frame of EditBox: the visible lines, the selection, the caret.
+#include "Velkin/UserControls/EditBox/EditBox.h"
+
+#include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
+#include "Velkin/UserControls/NotificationDialog.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+#include <exception>
+
+void EditBox::paintEvent(QPaintEvent *event)
+{
+    QElapsedTimer started;
+    started.start();
+    QPainter p(viewport());
+    p.fillRect(event->rect(), palette().color(QPalette::Base));
+    try {
+        drawFrame(p);
+        m_drawFaultShown = false;
+    } catch (const std::exception &e) {
+        showDrawFault(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showDrawFault(QString());
+    }
+    usetime = std::chrono::nanoseconds(started.nsecsElapsed());
+}
+
+void EditBox::showDrawFault(const QString &message)
+{
+    // Once per run of failing frames, and never from inside the paint event: a
+    // message box there would be asked for again by every frame.
+    if (m_drawFaultShown)
+        return;
+    m_drawFaultShown = true;
+    QTimer::singleShot(0, this, [this, message] {
+        NotificationDialog(this).Show(QStringLiteral("UI_Draw -> ") + message);
+    });
+}
+
+void EditBox::drawFrame(QPainter &p)
+{
+    const double lh = Text.LineHeight();
+    const QSizeF area = Text.TextUISize;
+    if (lh <= 0 || area.width() <= 0)
+        return;
+    const double offset = VerticalOffset();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor foreground = palette().color(QPalette::Text);
+    const float cs = Text.CharacterSpacing();
+    p.save();
+    p.translate(PaddingLeft, PaddingTop);
+    p.setClipRect(QRectF(-PaddingLeft, 0, area.width() + PaddingLeft + PaddingRight, area.height()));
+
+    const int lineCount = Text.LinesLength();
+    int index = int(offset / lh);
+    double y = index * lh - offset;
+    const int caretIndex = Text.EditingCursorIndex();
+    std::optional<QPointF> caret;
+    if (lineCount == 0)
+        caret = QPointF(0, 0);
+    UnicodeSize &sizes = Text.Sizes();
+    const LineLayout::TextView view = Text.View();
+    const TextRange sel = Text.SelectRange;
+    for (; y <= area.height() && index < lineCount; ++index, y += lh) {
+        const LineType l = Text.LineAt(index);
+        if (l.Start <= caretIndex && caretIndex <= l.End())
+            caret = QPointF(LineLayout::Advances(view, l.Start, caretIndex, sizes, cs), y);
+        if (Text.IsSelect) {
+            const qint64 a = std::clamp<qint64>(sel.StartCaretPosition, l.Start, l.End());
+            const qint64 b = std::clamp<qint64>(sel.EndCaretPosition, l.Start, l.End());
+            if (b > a) {
+                const double x0 = LineLayout::Advances(view, l.Start, a, sizes, cs);
+                const double w = LineLayout::Advances(view, a, b, sizes, cs);
+                if (w != 0)
+                    p.fillRect(QRectF(x0, y, w, lh), highlight);
+            }
+        }
+        m_painter->DrawLine(p, Text, l, y, area.width(), foreground);
+    }
+    p.restore();
+
+    if (caret) {
+        const double cx = caret->x() + PaddingLeft;
+        const double cy = caret->y() + 0.5 * Text.LineSpacing() + PaddingTop;
+        cursorInfo.SetOldX0(cursorInfo.NewX1());
+        cursorInfo.SetOldY0(cursorInfo.NewY1());
+        cursorInfo.SetNewX1(cx);
+        cursorInfo.SetNewY1(cy);
+        const bool caretShown = hasFocus() && (!_isReadOnle || m_isShowCursorInReadOnly);
+        if (caretShown && m_caretOn)
+            p.fillRect(QRectF(cx, cy, 1.5, Text.CursorHeight()), foreground);
+    }
+    UpdataStausBar();
+    UpdataIndexInfo();
+}

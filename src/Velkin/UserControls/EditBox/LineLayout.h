@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Velkin/UserControls/EditBox/LineType.h"
+
+#include <atomic>
+#include <vector>
+
+class UnicodeSize;
+
+// Breaking text into display lines: pure functions over a code-point array, so
+// they can run on pool threads over a snapshot and be tested without a widget.
+namespace LineLayout {
+
+// Characters [Origin, Origin + Count) of a text; At(i) takes absolute indices.
+struct TextView
+{
+    const char32_t *Data = nullptr;
+    qint64 Origin = 0;
+    qint64 Count = 0;
+
+    char32_t At(qint64 i) const { return Data[i - Origin]; }
+    qint64 End() const { return Origin + Count; }
+};
+
+struct Params
+{
+    double AreaWidth = 0;
+    float CharacterSpacing = 0;
+    bool IsIntelligentbreak = true;
+};
+
+// Lays out [from, to) of text into lines, continuing lines.back(), which must end
+// at from. A line break closes its line and opens an empty one after it, unless
+// openAfterLastBreak is false and the break is the last character (the next range
+// opens that line). progress, if given, is advanced by the characters done.
+void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineType> &lines,
+                UnicodeSize &sizes, const Params &p, bool openAfterLastBreak = true,
+                std::atomic<qint64> *progress = nullptr);
+
+// Cut points for a parallel layout of [from, to): ranges that end right after a
+// line break, about (to - from) / pieces long; fewer when breaks are scarce.
+std::vector<qint64> PieceBounds(const TextView &text, qint64 from, qint64 to, int pieces);
+
+// Lays out [from, to) in up to `pieces` ranges on the thread pool, continuing
+// `first` (a line that ends at from); the result starts with the finished `first`.
+// Gives the same lines as one LayoutFrom over the whole range.
+std::vector<LineType> LayoutPieces(const TextView &text, qint64 from, qint64 to, LineType first,
+                                   UnicodeSize &sizes, const Params &p, int pieces = 8,
+                                   std::atomic<qint64> *progress = nullptr);
+
+// Sum of the advances of [from, to).
+float Advances(const TextView &text, qint64 from, qint64 to, UnicodeSize &sizes, float spacing);
+
+} // namespace LineLayout

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Velkin/UserControls/EditBox/CmdType.h"
+#include "Velkin/UserControls/EditBox/TxtStringType.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// The mailbox between everything that changes a text view and the view's worker
+// loop. Producers may run on any thread; the worker takes items on the GUI thread.
+// Two queues: appended texts (taken in batches) and commands (one at a time).
+// Plain std primitives, so that a thread sanitizer can see every lock.
+class TxtCmd
+{
+public:
+    TxtCmd() = default;
+    TxtCmd(const TxtCmd &) = delete;
+    TxtCmd &operator=(const TxtCmd &) = delete;
+
+    // Raised on the producer's thread, outside the locks, after every queued item
+    // and when pausing ends. Set once, before any producer runs.
+    void SetReceivedCmd(std::function<void()> handler) { m_receivedCmd = std::move(handler); }
+
+    // Number of texts the worker appended in its last batch.
+    std::atomic<int> AddStrCounter{0};
+
+    // Producers.
+    void AppendText(const QString &str, bool toBottom, std::optional<QColor> fgColor = std::nullopt);
+    void SetCmd(CmdArgs args);
+    void SetCmd(CmdNameType name);
+    void InsertText(TextRange range, const QString &str, TextRange newRange);
+    void RemoveText(TextRange range);
+    void KeyDown(const KeyType &key);
+
+    bool IsPauseAddText() const { return m_isPauseAddText.load(); }
+    // Clearing the pause always signals, so the texts that waited are taken.
+    void SetIsPauseAddText(bool value);
+
+    // A command is waiting, or a text is waiting and the queue is not paused.
+    bool IsHaveCmd() const;
+
+    // Consumer.
+    std::optional<CmdType> GetCmd();
+    // Removes every queued CharSpacingChanged and returns the newest of them.
+    std::optional<CmdType> GetLastCharSpacingChangedCmd();
+    std::optional<TxtStringType> GetText();
+    // Takes every waiting text, oldest first.
+    std::vector<TxtStringType> TakeAllTexts();
+    // The waiting texts joined into one (colours are not kept).
+    std::optional<TxtStringType> GetAllText();
+    void ClearTextList();
+    // Drops only the texts queued before the item with sequence number seq.
+    void ClearTextList(quint64 seq);
+
+    // The scroll-to-end flag of the most recent append.
+    bool ScrollToBottom() const;
+    void SetScrollToBottom(bool value);
+    // Reads and clears the flag in one step.
+    bool TakeScrollToBottom();
+
+    qsizetype WaitingTextCount() const;
+    qsizetype WaitingCmdCount() const;
+
+private:
+    void SendEventCmd();
+    quint64 nextSeq() { return m_seq.fetch_add(1) + 1; }
+
+    std::function<void()> m_receivedCmd;
+    mutable std::mutex lockCmd;
+    mutable std::mutex lockText;
+    std::deque<CmdType> cmd;
+    std::deque<TxtStringType> TextList;
+    bool m_scrollToBottom = false; // under lockText
+    std::atomic<bool> m_isPauseAddText{false};
+    std::atomic<quint64> m_seq{0};
+};
