@@ -23,6 +23,21 @@
 #include <cstring>
 #include <stdexcept>
 
+// Qt's event delivery runs no destructors while an exception passes through it,
+// so each exception this test throws on purpose leaves Qt's copy of the mouse
+// event (and an accessibility reference) behind. Sanitizer builds know that.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QSinglePointEvent::QSinglePointEvent\n"
+           "leak:QAccessibleObject::QAccessibleObject\n";
+}
+
+// Full stacks, so the suppressions above match only Qt's event copies.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 // Not static and not inlined, so its name shows in the captured stack.
 __attribute__((noinline)) void throwFromDeepInside(const QString &message)
 {
