@@ -85,14 +85,14 @@ private slots:
     void shippedHelpForEveryLanguage()
     {
         QStringList texts;
-        for (const QString &language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
-            LoadResLanguage(language);
+        for (const char *language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+            LoadResLanguage(QString::fromLatin1(language));
             HelpPage page;
             const QString text = page.GetHelpTxt();
-            QVERIFY2(text != ReadError, qPrintable(language));
+            QVERIFY2(text != ReadError, language);
             QVERIFY2(text.contains("COM1") && text.contains("temp=21.5,hum=40")
                          && text.contains("receive.write"),
-                     qPrintable(language));
+                     language);
             QVERIFY(!text.contains(QLatin1Char('\r')));
             texts.append(text);
         }
