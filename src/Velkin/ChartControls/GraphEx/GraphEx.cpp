@@ -31,7 +31,7 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
 
     m_hScroll = new QScrollBar(Qt::Horizontal);
     m_vScroll = new QScrollBar(Qt::Vertical);
-    m_vScroll->hide();
+    m_vScroll->setEnabled(false);
     m_lineNames = new QLabel;
     m_lineNames->setTextFormat(Qt::RichText);
     m_pauseBtn = new QToolButton;
@@ -246,7 +246,7 @@ void GraphEx::updateScrollBars()
     m_hScroll->setSingleStep(std::max(1, int(20 / m_hScale)));
     m_hScroll->setValue(int(std::lround(m_model.HorizontalOffset / m_hScale)));
     const double vmax = std::max(0.0, (m_model.ZoomFactor - 1) * m_model.ShowHeitht);
-    m_vScroll->setVisible(vmax > 0.5);
+    m_vScroll->setEnabled(vmax > 0.5);
     m_vScroll->setRange(0, int(std::ceil(vmax)));
     m_vScroll->setPageStep(std::max(1, int(m_model.ShowHeitht)));
     m_vScroll->setValue(int(std::lround(m_model.VerticalOffset)));

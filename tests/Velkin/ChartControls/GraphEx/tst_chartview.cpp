@@ -345,6 +345,39 @@ private slots:
         QVERIFY(!g->IsZoomButtonVisible());
     }
 
+    void keyZoomKeepsCentre()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        for (int i = 0; i < 3000; ++i)
+            g->GraphAddPoint("a", i % 50);
+        g->RedrawGraph(true);
+        const double centre = (g->Model().axis.ShowXLeft + g->Model().axis.ShowXRight) / 2;
+        QVERIFY(g->PlotKeyPressed(Qt::Key_A, false));
+        QVERIFY(qAbs(g->Model().ZoomFactor - 1 / 0.9) < 1e-9);
+        QVERIFY(g->IsZoomButtonVisible());
+        const double after = (g->Model().axis.ShowXLeft + g->Model().axis.ShowXRight) / 2;
+        QVERIFY2(qAbs(after - centre) < 1, qPrintable(QString("%1 %2").arg(centre).arg(after)));
+        // Zooming out stops at the whole content.
+        for (int i = 0; i < 5; ++i)
+            g->PlotKeyPressed(Qt::Key_Z, false);
+        QCOMPARE(g->Model().ZoomFactor, 1.0);
+    }
+
+    void themeColours()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        QCOMPARE(g->Vm()->XRulerBrush().color(), QColor("gold"));
+        g->ConfigView()->SetIsLightTheme(true);
+        QCOMPARE(g->Vm()->XRulerBrush().color(), QColor("sienna"));
+        QCOMPARE(g->Vm()->YRulerBrush().color(), QColor("forestgreen"));
+        QCOMPARE(AppConfig::ReadBool("GraphExConfigIsLightTheme"), std::optional<bool>(true));
+        const QImage img = g->Plot()->grab().toImage();
+        QCOMPARE(img.pixelColor(int(g->Model().axis.YPanelWidth) + 5, 5), QColor(Qt::white));
+    }
+
     void tipAndRulers()
     {
         auto g = makeChart();
