@@ -1,3 +1,4 @@
+#include "PtyPair.h"
 #include "TestEnv.h"
 
 #include "App.h"
@@ -9,10 +10,13 @@
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/EncodeType.h"
+#include "Velkin/ports/COMPortInfo.h"
 #include "Velkin/ports/SerialPort.h"
+#include "Velkin/UserControls/ToastPopup.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -157,6 +161,47 @@ private slots:
         QCOMPARE(window.size(), after);
         QCOMPARE(AppConfig::ReadBool(QStringLiteral("FirstStartSetSize")), std::optional<bool>(true));
         QVERIFY(page->isInit);
+    }
+
+    // The started page makes the link object and keeps the COM presence list
+    // current as devices come and go, through the watcher's thread.
+    void comPresenceFollowsDevices()
+    {
+        TestEnv env;
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(App::serialPort && App::encodeType);
+        const auto &com = App::serialPort->ListCOM();
+        QCOMPARE(com.size(), 99);
+        // Let the start-up report and its walk settle first.
+        QTest::qWait(300);
+        App::serialPort->RefreshCOMState().waitForFinished();
+        QVERIFY(!com[4]->ShowExist());
+
+        QVERIFY(pty.linkInto(env.deviceFolder(), QStringLiteral("ttyS4")));
+        QTRY_VERIFY_WITH_TIMEOUT(com[4]->ShowExist(), 10000);
+        QVERIFY(QFile::remove(env.deviceFolder() + QStringLiteral("/ttyS4")));
+        QTRY_VERIFY_WITH_TIMEOUT(!com[4]->ShowExist(), 10000);
+    }
+
+    void encodingFailureIsShown()
+    {
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        App::encodeType->OnEncodeError();
+        QStringList shown;
+        for (auto *toast : window.findChildren<ToastPopup *>())
+            shown.append(toast->Text());
+        QCOMPARE(shown, QStringList{GetResString("EncodeError")});
     }
 
     void reviewPromptIsDue_data()
