@@ -5,6 +5,7 @@
 #include <QTest>
 #include <thread>
 
+#include "PtyPair.h"
 #include "TestEnv.h"
 #include "View/ChartPage.h"
 #include "View/ChartPageAided.h"
@@ -128,6 +129,27 @@ private slots:
         const auto &p = points(page, "a");
         QCOMPARE(p.front(), 0.0);
         QCOMPARE(p.back(), 1999.0);
+    }
+
+    // Through a real link: the read loop raises ReadBytes on its own thread.
+    void throughTheLink()
+    {
+        writeLineFile({"temp", "hum"});
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        QVERIFY(pty.linkInto(m_env->deviceFolder(), QStringLiteral("ttyUSB0")));
+        SerialPort port;
+        port.Init();
+        port.RefreshSerialPort();
+        port.SetSerialPortSelectedIndex(0);
+        QVERIFY(port.OpenDeviceAsync());
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        QVERIFY(pty.writeMaster("temp=1.5,hum=2\r\ntemp=2"));
+        QTRY_COMPARE(points(page, "hum"), std::vector<double>{2});
+        QVERIFY(pty.writeMaster("5\n"));
+        QTRY_COMPARE(points(page, "temp"), (std::vector<double>{1.5, 25}));
+        port.CloseDevice();
     }
 
     void secondWindow()
