@@ -310,7 +310,8 @@ void EditBox::SetSelectedIndexText()
         return;
     const int start = std::clamp(Text.SelectRangeStart(), 0, Text.TextLength());
     const int end = std::clamp(Text.SelectRangeEnd(), start, Text.TextLength());
-    selectIndexText = EditBoxStatus::SelectIndexText(Text.Chars(), start, end);
+    const std::vector<char32_t> part = Text.Snapshot({start, end});
+    selectIndexText = EditBoxStatus::SelectIndexText(part.data(), 0, int(part.size()));
 }
 
 void EditBox::UpdataIndexInfo()

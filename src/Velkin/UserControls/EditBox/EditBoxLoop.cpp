@@ -15,6 +15,9 @@ namespace {
 // characters and a pool round trip would cost more than it saves.
 constexpr qsizetype InlineAppendUnits = 64 * 1024;
 constexpr int InlineLayoutChars = 64 * 1024;
+// A batch is capped so that committing it stays a short step on the GUI thread;
+// texts beyond it wait for the next batch.
+constexpr qsizetype MaxBatchUnits = 1024 * 1024;
 // The loop gives the event loop a turn after this much work.
 constexpr qint64 SliceMs = 8;
 // A job over more characters than this shows the progress bar.
@@ -46,7 +49,7 @@ void EditBox::pump()
             if (!processCmd(*c))
                 return;
         } else if (!cmd.IsPauseAddText()) {
-            std::vector<TxtStringType> texts = cmd.TakeAllTexts();
+            std::vector<TxtStringType> texts = cmd.TakeTexts(MaxBatchUnits);
             if (texts.empty())
                 break;
             if (!processBatch(std::move(texts)))

@@ -81,7 +81,6 @@ void GlyphRunPainter::DrawLine(QPainter &p, TextServices &text, const LineType &
     };
     QRgb color = colorOf(run);
     UnicodeSize &sizes = text.Sizes();
-    const char32_t *chars = text.Chars();
     m_runFont = -1;
     double x = 0;
     for (qint64 i = l.Start; i < l.End(); ++i) {
@@ -92,7 +91,7 @@ void GlyphRunPainter::DrawLine(QPainter &p, TextServices &text, const LineType &
             color = colorOf(run);
             nextRunStart = run + 1 < runs.Count() ? runs.RunAt(run + 1).Start - base : l.End();
         }
-        const char32_t c = chars[i];
+        const char32_t c = text.CodeAt(int(i));
         const double adv = sizes.Width(c) + cs;
         const GlyphInfo &g = glyphOf(c);
         if (g.kind == Kind::Glyph) {

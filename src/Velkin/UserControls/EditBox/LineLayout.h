@@ -11,15 +11,32 @@ class UnicodeSize;
 // they can run on pool threads over a snapshot and be tested without a widget.
 namespace LineLayout {
 
-// Characters [Origin, Origin + Count) of a text; At(i) takes absolute indices.
+// Characters [Origin, Origin + Count) of a text held in chunks of 2^Shift
+// characters (one chunk for a flat buffer); At(i) takes indices from Origin on.
 struct TextView
 {
-    const char32_t *Data = nullptr;
+    const char32_t *const *Chunks = nullptr;
+    int Shift = 40;
+    qint64 Mask = (qint64(1) << 40) - 1;
+    qint64 Head = 0; // where character Origin lies in the chunks
     qint64 Origin = 0;
     qint64 Count = 0;
 
-    char32_t At(qint64 i) const { return Data[i - Origin]; }
+    char32_t At(qint64 i) const
+    {
+        const qint64 p = i - Origin + Head;
+        return Chunks[p >> Shift][p & Mask];
+    }
     qint64 End() const { return Origin + Count; }
+    // A view of a flat buffer; *holder must outlive the view.
+    static TextView Flat(const char32_t *const *holder, qint64 origin, qint64 count)
+    {
+        TextView v;
+        v.Chunks = holder;
+        v.Origin = origin;
+        v.Count = count;
+        return v;
+    }
 };
 
 struct Params

@@ -105,7 +105,7 @@ int TextServices::AppendText(const QString &str, std::optional<QColor> color)
     if (buf.empty())
         return 0;
     m_colors.Append(m_base + TextLength(), color);
-    m_chars.append(buf.begin(), buf.end());
+    m_chars.append(buf.data(), qint64(buf.size()));
     return int(buf.size());
 }
 
@@ -119,7 +119,7 @@ int TextServices::InsertText(TextRange range, const QString &str)
     CharConvert::Append(str, buf, true);
     if (buf.empty())
         return 0;
-    m_chars.insert(std::size_t(range.StartCaretPosition), buf.begin(), buf.end());
+    m_chars.insert(range.StartCaretPosition, buf.data(), qint64(buf.size()));
     m_colors.Insert(m_base + range.StartCaretPosition, qint64(buf.size()));
     return int(buf.size());
 }
@@ -129,7 +129,7 @@ int TextServices::RemoveText(TextRange range)
     const int start = std::clamp(range.StartCaretPosition, 0, TextLength());
     const int end = std::clamp(range.EndCaretPosition, start, TextLength());
     if (end > start) {
-        m_chars.erase(std::size_t(start), std::size_t(end));
+        m_chars.erase(start, end);
         m_colors.Remove(m_base + start, end - start);
     }
     return end - start;
@@ -265,7 +265,7 @@ int TextServices::CheckMaxLines(int maxLines)
     const std::size_t d = std::size_t(count - maxLines);
     const qint64 n = m_lines[d].Start - m_lines[0].Start;
     m_lines.pop_front(d);
-    m_chars.pop_front(std::size_t(n));
+    m_chars.pop_front(n);
     m_base += n;
     m_colors.TrimFront(m_base);
     const int ni = int(n);
@@ -292,7 +292,7 @@ TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType>
     in.Layout = TextUISize.width() > 0 && !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
     if (in.Layout) {
         in.LastLine = LineAt(LinesLength() - 1);
-        in.LastLineChars.assign(m_chars.data() + in.LastLine.Start, m_chars.data() + in.LastLine.End());
+        in.LastLineChars = m_chars.slice(in.LastLine.Start, in.LastLine.End());
     }
     return in;
 }
@@ -315,7 +315,8 @@ TextServices::AppendOutput TextServices::RunAppend(AppendInput in)
     }
     out.Layout = in.Layout;
     if (in.Layout) {
-        const LineLayout::TextView view{out.Chars.data(), in.LastLine.Start, qint64(out.Chars.size())};
+        const char32_t *flat = out.Chars.data();
+        const LineLayout::TextView view = LineLayout::TextView::Flat(&flat, in.LastLine.Start, qint64(out.Chars.size()));
         const qint64 from = in.LastLine.End();
         if (in.Parallel) {
             out.Lines = LineLayout::LayoutPieces(view, from, view.End(), in.LastLine, *in.Sizes, in.Params, 8,
@@ -335,7 +336,7 @@ int TextServices::CommitAppend(AppendOutput &&out)
     const std::size_t added = out.Chars.size() - out.Prefix;
     for (const auto &[offset, color] : out.ColorStarts)
         m_colors.Append(at + offset, color);
-    m_chars.append(out.Chars.begin() + std::ptrdiff_t(out.Prefix), out.Chars.end());
+    m_chars.append(out.Chars.data() + out.Prefix, qint64(added));
     if (out.Layout && !out.Lines.empty() && added > 0) {
         m_lines.resize(m_lines.size() - 1);
         for (LineType &l : out.Lines) {
@@ -478,15 +479,16 @@ std::vector<char32_t> TextServices::Snapshot(TextRange range) const
 {
     const int start = std::clamp(range.StartCaretPosition, 0, TextLength());
     const int end = std::clamp(range.EndCaretPosition, start, TextLength());
-    return std::vector<char32_t>(m_chars.data() + start, m_chars.data() + end);
+    return m_chars.slice(start, end);
 }
 
 QString TextServices::GetTextStr(TextRange range) const
 {
     const int start = std::clamp(range.StartCaretPosition, 0, TextLength());
     const int end = std::clamp(range.EndCaretPosition, start, TextLength());
+    const std::vector<char32_t> part = m_chars.slice(start, end);
     QString s;
-    CharConvert::ToUtf16(m_chars.data() + start, end - start, CopyLineBreakChars, s);
+    CharConvert::ToUtf16(part.data(), qsizetype(part.size()), CopyLineBreakChars, s);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Velkin/UserControls/EditBox/CharStore.h"
 #include "Velkin/UserControls/EditBox/CharType.h"
 #include "Velkin/UserControls/EditBox/ColorRuns.h"
 #include "Velkin/UserControls/EditBox/LineLayout.h"
@@ -47,10 +48,12 @@ public:
     // --- text ---
     int TextLength() const { return int(m_chars.size()); }
     int LinesLength() const { return int(m_lines.size()); }
-    const char32_t *Chars() const { return m_chars.data(); }
-    char32_t CodeAt(int i) const { return m_chars[std::size_t(i)]; }
-    // The characters as a layout input (logical indices).
-    LineLayout::TextView View() const { return {m_chars.data(), 0, qint64(m_chars.size())}; }
+    char32_t CodeAt(int i) const { return m_chars[i]; }
+    // The characters as a layout input (logical indices); valid until the next change.
+    LineLayout::TextView View() const
+    {
+        return {m_chars.Chunks(), CharStore::Shift, CharStore::Mask, m_chars.Head(), 0, m_chars.size()};
+    }
     // Line i with a logical Start; i must be valid.
     LineType LineAt(int i) const
     {
@@ -188,7 +191,7 @@ private:
     int findLineIn(qint64 abs, std::size_t lo, std::size_t hi) const;
 
     std::shared_ptr<UnicodeSize> m_sizes;
-    OffsetVector<char32_t> m_chars;
+    CharStore m_chars;
     OffsetVector<LineType> m_lines; // absolute Start
     ColorRuns m_colors;             // absolute positions
     qint64 m_base = 0;              // absolute index of character 0

@@ -145,6 +145,19 @@ std::vector<TxtStringType> TxtCmd::TakeAllTexts()
     return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
 }
 
+std::vector<TxtStringType> TxtCmd::TakeTexts(qsizetype maxUnits)
+{
+    std::vector<TxtStringType> taken;
+    qsizetype units = 0;
+    std::lock_guard lock(lockText);
+    while (!TextList.empty() && (taken.empty() || units + TextList.front().Txt.size() <= maxUnits)) {
+        units += TextList.front().Txt.size();
+        taken.push_back(std::move(TextList.front()));
+        TextList.pop_front();
+    }
+    return taken;
+}
+
 std::optional<TxtStringType> TxtCmd::GetAllText()
 {
     std::vector<TxtStringType> all = TakeAllTexts();

@@ -50,6 +50,8 @@ public:
     std::optional<TxtStringType> GetText();
     // Takes every waiting text, oldest first.
     std::vector<TxtStringType> TakeAllTexts();
+    // Takes the oldest texts up to about maxUnits UTF-16 units (at least one text).
+    std::vector<TxtStringType> TakeTexts(qsizetype maxUnits);
     // The waiting texts joined into one (colours are not kept).
     std::optional<TxtStringType> GetAllText();
     void ClearTextList();

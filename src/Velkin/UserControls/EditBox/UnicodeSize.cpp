@@ -16,7 +16,7 @@ float UnicodeSize::measure(Size_Char &e, char32_t cp)
 {
     // Measure outside the lock; two threads measuring the same code point get the
     // same answer, and only the first one stores it.
-    const float w = m_measurer->Advance(cp);
+    const float w = IsInvisibleCodePoint(cp) ? 0.0f : m_measurer->Advance(cp);
     std::lock_guard lock(m_writeLock);
     if (!e.Measured.load(std::memory_order_relaxed)) {
         e.Width = w;

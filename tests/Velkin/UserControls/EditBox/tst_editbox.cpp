@@ -1,0 +1,394 @@
+// The text view as a widget: appends read back, the worker loop's order and
+// pause, trimming, drawing and the status texts, and the GUI staying responsive.
+#include "FakeMeasurer.h"
+#include "Velkin/UserControls/EditBox/EditBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+void waitIdle(EditBox &box, int timeoutMs = 20000)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), timeoutMs);
+}
+
+QString textOf(EditBox &box)
+{
+    QFuture<QString> f = box.GetTextAsync();
+    QElapsedTimer t;
+    t.start();
+    while (!f.isFinished() && t.elapsed() < 10000)
+        QTest::qWait(5);
+    return f.isFinished() ? f.result() : QStringLiteral("<timeout>");
+}
+
+std::unique_ptr<EditBox> makeBox(std::shared_ptr<const GlyphMeasurer> measurer = nullptr)
+{
+    auto box = std::make_unique<EditBox>(std::move(measurer));
+    box->resize(420, 300);
+    box->show();
+    return box;
+}
+
+int countPixels(const QImage &img, auto pred)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += pred(QColor(img.pixel(x, y))) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class TestEditBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appendReadBack_data()
+    {
+        QTest::addColumn<QStringList>("appends");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("cr lf split across appends") << QStringList{"a\r", "\nb"} << "a\r\nb" << 2;
+        QTest::newRow("every break form") << QStringList{"x\r\ny\rz\vw\fv"} << "x\r\ny\r\nz\r\nwv" << 4;
+        QTest::newRow("untrusted bytes")
+            << QStringList{QString("a") + QChar(0) + QChar(27) + "[31m" + QChar(7) + QChar(0xD800) + QChar(0x202E) + "b\tc"}
+            << QString("a") + QChar(0) + QChar(27) + "[31m" + QChar(7) + QChar(0xD800) + QChar(0x202E) + "b\tc" << 1;
+        QTest::newRow("emoji and CJK") << QStringList{QString::fromUcs4(U"😀 中文\n")} << QString::fromUcs4(U"😀 中文\r\n") << 2;
+    }
+    void appendReadBack()
+    {
+        QFETCH(QStringList, appends);
+        QFETCH(QString, expected);
+        QFETCH(int, lines);
+        auto box = makeBox();
+        for (const QString &s : appends)
+            box->AppendAsync(s, true);
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), expected);
+        QCOMPARE(box->Text.LinesLength(), lines);
+        QVERIFY(!box->grab().isNull()); // draws without trouble
+    }
+
+    void clearKeepsTheCarryAndLaterTexts()
+    {
+        auto box = makeBox();
+        box->AppendAsync("a\r");
+        waitIdle(*box);
+        // All queued before the loop runs: the clear drops only what came before it.
+        box->AppendAsync("old");
+        box->ClearAsync();
+        box->AppendAsync("\nnew");
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), QString("new"));
+    }
+
+    void commandsBeforeTextsAndOneBatch()
+    {
+        auto box = makeBox();
+        waitIdle(*box);
+        box->AppendAsync("a");
+        box->AppendAsync("b");
+        box->AppendAsync("c");
+        box->cmd.SetCmd(Cmd::Redraw{});
+        waitIdle(*box);
+        QCOMPARE(box->cmd.AddStrCounter.load(), 3);
+        QCOMPARE(textOf(*box), QString("abc"));
+    }
+
+    void pauseHoldsTextsUntilCleared()
+    {
+        auto box = makeBox();
+        box->SetIsPauseAddText(true);
+        box->AppendAsync("held ");
+        box->AppendAsync("back");
+        box->SetLineSpacing(6); // commands still run
+        waitIdle(*box);
+        QCOMPARE(box->TextLength(), 0);
+        QCOMPARE(box->Text.LineSpacing(), 6.0f);
+        box->SetIsPauseAddText(false);
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), QString("held back"));
+        QCOMPARE(box->cmd.AddStrCounter.load(), 2);
+    }
+
+    void scrollFlag()
+    {
+        auto box = makeBox();
+        QString many;
+        for (int i = 0; i < 200; ++i)
+            many += QString("line %1\n").arg(i);
+        box->AppendAsync(many, true);
+        waitIdle(*box);
+        QScrollBar *bar = box->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
+        // The user scrolls up: an append without the flag leaves caret and view alone.
+        bar->setValue(0);
+        box->Text.SetEditingCursorIndex(3);
+        box->AppendAsync("more\n", QColor(Qt::red));
+        box->AppendAsync("more\n");
+        waitIdle(*box);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(box->Text.EditingCursorIndex(), 3);
+        box->AppendAsync("end", true);
+        waitIdle(*box);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void maxLinesTrimsAfterEachBatch()
+    {
+        auto box = makeBox();
+        box->SetMaxLines(100);
+        for (int i = 0; i < 1000; ++i)
+            box->AppendAsync(QString("%1\n").arg(i), true);
+        waitIdle(*box);
+        QVERIFY(box->Text.LinesLength() <= 101);
+        const QString all = textOf(*box);
+        QVERIFY(all.endsWith("998\r\n999\r\n"));
+        QVERIFY(!all.contains("\r\n800\r\n"));
+        QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
+    }
+
+    void largeAppendGoesThroughThePool()
+    {
+        auto box = makeBox();
+        QString big;
+        while (big.size() < 2'000'000)
+            big += QString::fromUcs4(U"0123456789 abcdef 中文 😀\r\n");
+        box->AppendAsync("head\n");
+        box->AppendAsync(big, true);
+        box->AppendAsync("tail");
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), "head\r\n" + big + "tail");
+        const LineType last = box->Text.LineAt(box->Text.LinesLength() - 1);
+        QCOMPARE(last.End(), box->TextLength());
+        // The same text laid out again in one piece gives the same lines.
+        std::vector<LineType> full{LineType{0, 0, 0}};
+        LineLayout::LayoutFrom(box->Text.View(), 0, box->TextLength(), full, box->Text.Sizes(),
+                               box->Text.LayoutParams());
+        QCOMPARE(int(full.size()), box->Text.LinesLength());
+        QVERIFY(full.back() == last);
+    }
+
+    void fontAndWidthChangesLayOutAgain()
+    {
+        auto box = makeBox();
+        QString s;
+        for (int i = 0; i < 3000; ++i)
+            s += QString("word%1 ").arg(i);
+        box->AppendAsync(s);
+        waitIdle(*box);
+        const int before = box->Text.LinesLength();
+        const double lh = box->Text.LineHeight();
+        box->SetFont(box->font().family(), box->font().pointSizeF() * 2);
+        waitIdle(*box);
+        QVERIFY(box->Text.LineHeight() > lh);
+        QVERIFY(box->Text.LinesLength() > before);
+        QCOMPARE(box->Text.LineAt(box->Text.LinesLength() - 1).End(), box->TextLength());
+        // A size within 0.1 of the current one changes nothing; later commands run.
+        const int lines = box->Text.LinesLength();
+        box->SetFont(box->Text.FontFormat(), box->Text.FontSize() + 0.05);
+        box->SetLineSpacing(9);
+        waitIdle(*box);
+        QCOMPARE(box->Text.LinesLength(), lines);
+        QCOMPARE(box->Text.LineSpacing(), 9.0f);
+        // A wider view needs fewer lines, once the debounce has passed.
+        box->resize(800, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(box->Text.LinesLength() < lines, 3000);
+        waitIdle(*box);
+        QCOMPARE(box->Text.LineAt(box->Text.LinesLength() - 1).End(), box->TextLength());
+    }
+
+    void spacingChangesCoalesceInTheLoop()
+    {
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        box->AppendAsync("abcdefghij");
+        waitIdle(*box);
+        const double w = box->Text.TextUISize.width();
+        box->SetCharSpacing(1);
+        box->SetCharSpacing(2);
+        box->SetCharSpacing(int(w / 2)); // every character on its own line
+        waitIdle(*box);
+        QCOMPARE(box->Text.CharacterSpacing(), float(int(w / 2)));
+        QCOMPARE(box->Text.LinesLength(), 10);
+    }
+
+    // Numbered appends from a pool thread mixed with commands from the GUI thread
+    // end as the in-order concatenation.
+    void orderingStress()
+    {
+        auto box = makeBox();
+        constexpr int N = 10000;
+        std::atomic<bool> done{false};
+        std::thread producer([&] {
+            for (int i = 0; i < N; ++i)
+                box->AppendAsync(QString::number(i) + ',', i % 7 == 0, i % 5 ? std::nullopt : std::optional(QColor(Qt::blue)));
+            done = true;
+        });
+        int k = 0;
+        while (!done) {
+            switch (k++ % 4) {
+            case 0: box->cmd.SetCmd(Cmd::Redraw{}); break;
+            case 1: box->cmd.SetCmd(Cmd::HeightSizeChanged{}); break;
+            case 2: box->SetLineSpacing(k % 5); break;
+            case 3: box->cmd.SetCmd(Cmd::NUll{}); break;
+            }
+            QTest::qWait(1);
+        }
+        producer.join();
+        waitIdle(*box);
+        QString expected;
+        for (int i = 0; i < N; ++i)
+            expected += QString::number(i) + ',';
+        QCOMPARE(textOf(*box), expected);
+    }
+
+    // 50 MB fed in 256-character reads from another thread while a 10 ms timer
+    // watches the GUI thread.
+    void guiStaysResponsive()
+    {
+        auto box = makeBox();
+        box->SetMaxLines(100000);
+        QString chunk;
+        while (chunk.size() < 256)
+            chunk += QString::fromUcs4(U"data 0123456789 ABCDEF 中文 ");
+        chunk.truncate(255);
+        chunk += '\n';
+        constexpr qint64 Total = 50LL * 1024 * 1024;
+        std::atomic<bool> done{false};
+        qint64 maxGap = 0;
+        QElapsedTimer sinceTick;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            maxGap = std::max(maxGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        probe.start();
+        std::thread producer([&] {
+            for (qint64 sent = 0; sent < Total; sent += chunk.size() * 2)
+                box->AppendAsync(chunk, true);
+            done = true;
+        });
+        QElapsedTimer all;
+        all.start();
+        while (!done || !box->IsIdle())
+            QTest::qWait(5);
+        producer.join();
+        probe.stop();
+        qInfo("50 MB in %lld ms, largest gap %lld ms, %d lines", all.elapsed(), maxGap, box->Text.LinesLength());
+        QVERIFY2(maxGap < 100, qPrintable(QString("GUI thread stalled for %1 ms").arg(maxGap)));
+        QVERIFY(box->Text.LinesLength() <= 100100);
+        QVERIFY(textOf(*box).endsWith(chunk.left(chunk.size() - 1) + "\r\n"));
+    }
+
+    void grabShowsTheColours()
+    {
+        auto box = makeBox();
+        QFont f = box->font();
+        f.setPixelSize(28);
+        box->SetFont(f.family(), f.pointSizeF() > 0 ? f.pointSizeF() * 2.5 : 28);
+        box->AppendAsync(QString(20, QChar('M')) + '\n', QColor(255, 0, 0));
+        box->AppendAsync(QString(20, QChar('M')) + '\n', QColor(0, 0, 255));
+        box->AppendAsync(QString(20, QChar('M')));
+        waitIdle(*box);
+        const QImage img = box->grab().toImage();
+        const int red = countPixels(img, [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; });
+        const int blue = countPixels(img, [](QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; });
+        const QColor fg = box->palette().color(QPalette::Text);
+        const int plain = countPixels(img, [&](QColor c) {
+            return std::abs(c.red() - fg.red()) < 40 && std::abs(c.green() - fg.green()) < 40 && std::abs(c.blue() - fg.blue()) < 40;
+        });
+        QVERIFY2(red > 100, qPrintable(QString::number(red)));
+        QVERIFY2(blue > 100, qPrintable(QString::number(blue)));
+        QVERIFY2(plain > 100, qPrintable(QString::number(plain)));
+        // The first line is red, the second blue: red pixels lie above blue ones.
+        int redY = -1, blueY = -1;
+        for (int y = 0; y < img.height() && (redY < 0 || blueY < 0); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c(img.pixel(x, y));
+                if (redY < 0 && c.red() > 180 && c.green() < 90)
+                    redY = y;
+                if (blueY < 0 && c.blue() > 180 && c.red() < 90)
+                    blueY = y;
+            }
+        QVERIFY(redY >= 0 && blueY > redY);
+    }
+
+    void selectionIndexStrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("strip");
+        QTest::newRow("hex pairs") << "AA BB" << "index = [4]    isHex? = [1]";
+        QTest::newRow("line break counts twice") << "A\nB" << "index = [3]    isHex? = [0]";
+    }
+    void selectionIndexStrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, strip);
+        auto box = makeBox();
+        box->SetIsShowStausIndex(true);
+        box->AppendAsync(text);
+        waitIdle(*box);
+        box->grab();
+        QVERIFY(!box->IsStausIndexShown()); // no selection, no strip
+        box->SelectAll();
+        box->grab();
+        QVERIFY(box->IsStausIndexShown());
+        QCOMPARE(box->StausIndexText(), strip);
+        // The selection is painted in the highlight colour.
+        const QColor hl = box->palette().color(QPalette::Highlight);
+        const QImage img = box->grab().toImage();
+        QVERIFY(countPixels(img, [&](QColor c) { return c == hl; }) > 20);
+    }
+
+    void statusLine()
+    {
+        auto box = makeBox();
+        box->SetIsShowStausBar(true);
+        box->AppendAsync("abc", true);
+        waitIdle(*box);
+        box->grab();
+        static const QRegularExpression re(
+            "^FPS=0 光标=3  IsSelect=False  SelectStart=3  SelectEnd=3  Text=3  Line=1  EditLine=0  "
+            "AddStrCounter=1  selectBegin0  FristLine0 LaseLine\\d+ Time=00:00:00\\.\\d{7}$");
+        QVERIFY2(re.match(box->StausBarText()).hasMatch(), qPrintable(box->StausBarText()));
+    }
+
+    void drawsOnlyWhatIsVisible()
+    {
+        auto box = makeBox();
+        QString many;
+        for (int i = 0; i < 2000; ++i)
+            many += QString("row %1 with some text to draw\n").arg(i);
+        box->AppendAsync(many, true);
+        waitIdle(*box);
+        // A half-scrolled top line: the frame still draws, caret parked below.
+        box->verticalScrollBar()->setValue(int(box->Text.LineHeight() * 10.5));
+        box->Text.SetEditingCursorIndex(0);
+        QVERIFY(!box->grab().isNull());
+        QVERIFY(box->UseTime() < std::chrono::milliseconds(50));
+    }
+
+    void destroyedWhileWorking()
+    {
+        QString big(3'000'000, QChar('x'));
+        for (int i = 0; i < 3; ++i) {
+            auto box = makeBox();
+            box->AppendAsync(big);
+            QTest::qWait(i * 20);
+        } // the destructor waits for the pool work
+    }
+};
+
+QTEST_MAIN(TestEditBox)
+#include "tst_editbox.moc"

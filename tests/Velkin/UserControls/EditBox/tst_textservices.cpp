@@ -1,0 +1,349 @@
+// The text model on its own: conversion, layout, trimming and colours.
+#include "FakeMeasurer.h"
+#include "Velkin/UserControls/EditBox/CharConvert.h"
+#include "Velkin/UserControls/EditBox/ColorRuns.h"
+#include "Velkin/UserControls/EditBox/LineLayout.h"
+#include "Velkin/UserControls/EditBox/TextServices.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+constexpr char32_t Wide = U'W'; // 150 units: wider than the 100-unit area
+
+std::unique_ptr<TextServices> makeModel(double width = 100)
+{
+    auto m = std::make_unique<TextServices>(std::make_shared<FakeMeasurer>(QHash<char32_t, float>{{Wide, 150}}));
+    m->SetLineSpacing(0);
+    m->TextUISize = QSizeF(width, 200);
+    return m;
+}
+
+QStringList lineTexts(TextServices &m)
+{
+    QStringList out;
+    for (int i = 0; i < m.LinesLength(); ++i) {
+        const LineType l = m.LineAt(i);
+        out << m.GetTextStr({int(l.Start), int(l.End())}).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    return out;
+}
+
+std::vector<LineType> allLines(const TextServices &m)
+{
+    std::vector<LineType> v;
+    for (int i = 0; i < m.LinesLength(); ++i)
+        v.push_back(m.LineAt(i));
+    return v;
+}
+
+QString codePoints(TextServices &m)
+{
+    return m.GetTextStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+class TestTextServices : public QObject
+{
+    Q_OBJECT
+private slots:
+    void convert_data()
+    {
+        QTest::addColumn<QStringList>("appends");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("cr then lf across appends") << QStringList{"a\r", "\nb"} << "a\nb" << 2;
+        QTest::newRow("every break form") << QStringList{"x\r\ny\rz\vw\fv"} << "x\ny\nz\nwv" << 4;
+        QTest::newRow("cr, lf, lf keeps the second break") << QStringList{"a\r", "\n", "\nb"} << "a\n\nb" << 3;
+        QTest::newRow("lf not after cr stays") << QStringList{"a", "\nb"} << "a\nb" << 2;
+        QTest::newRow("trailing break gives an empty line") << QStringList{"abc\n"} << "abc\n" << 2;
+        QTest::newRow("plane 3 and 15 dropped, 14 kept")
+            << QStringList{QString::fromUcs4(U"a\U00030000b\U000F0000c\U000E0100d")} << QString::fromUcs4(U"abc\U000E0100d")
+            << 1;
+        QTest::newRow("lone surrogates kept")
+            << QStringList{QString(QChar(0xD800)) + "x" + QChar(0xDC00)} << QString(QChar(0xD800)) + "x" + QChar(0xDC00)
+            << 1;
+    }
+    void convert()
+    {
+        QFETCH(QStringList, appends);
+        QFETCH(QString, expected);
+        QFETCH(int, lines);
+        auto m = makeModel(1000);
+        for (const QString &s : appends) {
+            const int start = m->TextLength();
+            m->AppendText(s);
+            QVERIFY(m->UpdataLines(start));
+        }
+        QCOMPARE(codePoints(*m), expected);
+        QCOMPARE(m->LinesLength(), lines);
+    }
+
+    void carryIsKeptAcrossClear()
+    {
+        auto m = makeModel();
+        m->AppendText("a\r");
+        m->Clear();
+        m->AppendText("\nb");
+        QCOMPARE(codePoints(*m), QString("b"));
+    }
+
+    void typedTextNeitherReadsNorWritesTheCarry()
+    {
+        auto m = makeModel();
+        m->AppendText("a\r");
+        // Enter typed after a received CR is a line break of its own...
+        m->InsertText({m->TextLength(), m->TextLength()}, "\n");
+        QCOMPARE(codePoints(*m), QString("a\n\n"));
+        // ...and the carry still belongs to the received stream.
+        m->AppendText("\nb");
+        QCOMPARE(codePoints(*m), QString("a\n\nb"));
+    }
+
+    void largeStringInPiecesEqualsOnePiece()
+    {
+        // A surrogate pair and a CR LF pair on every possible cut.
+        QString s;
+        while (s.size() < 40000)
+            s += QString::fromUcs4(U"ab\U0001F600c\r\nd");
+        for (int extra = 0; extra < 8; ++extra) {
+            const QString str = s.left(4097 + extra * 3001);
+            std::vector<char32_t> one, pieces;
+            char16_t c1 = 0, c2 = 0;
+            CharConvert::AppendReceived(str, c1, one, false);
+            CharConvert::AppendReceived(str, c2, pieces, true);
+            QVERIFY(one == pieces);
+            QCOMPARE(CharConvert::PieceBounds(str).size() >= 9, true);
+        }
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("word break at the space") << "abcd efghijk" << true << QStringList{"abcd ", "efghijk"};
+        QTest::newRow("no word break: nine fit") << "abcd efghijk" << false << QStringList{"abcd efgh", "ijk"};
+        QTest::newRow("no word break after CJK")
+            << QString::fromUcs4(U"一二三四 五六七八九十百") << true
+            << QStringList{QString::fromUcs4(U"一二三四 五六七八"), QString::fromUcs4(U"九十百")};
+        QTest::newRow("word fills the line") << "aaaaaaaaa bb" << true << QStringList{"aaaaaaaaa", " bb"};
+        QTest::newRow("line break ends a line") << "abc\nde" << true << QStringList{"abc\n", "de"};
+        QTest::newRow("trailing break") << "abc\n" << true << QStringList{"abc\n", ""};
+        QTest::newRow("over-wide char between others") << "aWb" << true << QStringList{"a", "W", "b"};
+        QTest::newRow("over-wide char first: no empty line") << "Wa" << true << QStringList{"W", "a"};
+        QTest::newRow("over-wide char after a break") << "a\nW" << true << QStringList{"a\n", "W"};
+        QTest::newRow("empty text") << "" << true << QStringList{""};
+        QTest::newRow("control characters take no room")
+            << QString("ab") + QChar(0) + QChar(27) + QChar(7) + QChar(0x202E) + "cdefghijk" << false
+            << QStringList{QString("ab") + QChar(0) + QChar(27) + QChar(7) + QChar(0x202E) + "cdefghi", "jk"};
+    }
+    void layout()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, smart);
+        QFETCH(QStringList, lines);
+        auto m = makeModel();
+        m->IsIntelligentbreak = smart;
+        m->AppendText(text);
+        QVERIFY(m->UpdataLines(0));
+        QCOMPARE(lineTexts(*m), lines);
+        // Appending one character at a time gives the same lines.
+        auto inc = makeModel();
+        inc->IsIntelligentbreak = smart;
+        for (QChar c : text) {
+            const int start = inc->TextLength();
+            inc->AppendText(QString(c));
+            inc->UpdataLines(start);
+        }
+        QCOMPARE(lineTexts(*inc), lines);
+    }
+
+    void layoutWaitsForAWidth()
+    {
+        auto m = makeModel(0);
+        m->AppendText("abc");
+        QVERIFY(!m->UpdataLines(0));
+        m->TextUISize = QSizeF(100, 100);
+        // A continued layout over lines that do not cover the text starts over.
+        QVERIFY(m->UpdataLines(3));
+        QCOMPARE(lineTexts(*m), QStringList{"abc"});
+    }
+
+    // Random appends and edits: the incremental layout, one full layout and the
+    // layout in eight pieces all give the same lines.
+    void incrementalEqualsFullEqualsPieces()
+    {
+        QRandomGenerator rng(20261227);
+        const QString alphabet = QString::fromUcs4(U"aaaaabbbcc    \n一二W\t\u00e9");
+        auto randomText = [&](int maxLen) {
+            QString s;
+            const int n = int(rng.bounded(maxLen)) + 1;
+            for (int i = 0; i < n; ++i)
+                s += alphabet[int(rng.bounded(alphabet.size()))];
+            return s;
+        };
+        for (bool smart : {true, false}) {
+            auto m = makeModel(97);
+            m->IsIntelligentbreak = smart;
+            for (int step = 0; step < 400; ++step) {
+                const int op = int(rng.bounded(4));
+                const int len = m->TextLength();
+                if (op == 0 || len == 0) {
+                    m->AppendText(randomText(step < 40 ? 2000 : 60));
+                    m->UpdataLines(len);
+                } else {
+                    int a = int(rng.bounded(len + 1));
+                    int b = std::min(len, a + int(rng.bounded(30)));
+                    const TextRange range{a, op == 1 ? a : b};
+                    const int first = m->FindLine(range.StartCaretPosition);
+                    int last = -1;
+                    for (int i = range.EndCaretPosition; i < len; ++i) {
+                        if (m->CodeAt(i) == '\n') {
+                            last = m->FindLine(i + 1);
+                            break;
+                        }
+                    }
+                    int count = 0;
+                    if (op == 3)
+                        m->RemoveText(range);
+                    else
+                        count = m->InsertText(range, randomText(20));
+                    m->UpdataLinesBreak(first, last, range, count);
+                }
+                const auto incremental = allLines(*m);
+                std::vector<LineType> full{LineType{0, 0, 0}};
+                LineLayout::LayoutFrom(m->View(), 0, m->TextLength(), full, m->Sizes(), m->LayoutParams());
+                const auto pieces = LineLayout::LayoutPieces(m->View(), 0, m->TextLength(), LineType{0, 0, 0},
+                                                             m->Sizes(), m->LayoutParams(), 8);
+                if (incremental != full || pieces != full)
+                    QFAIL(qPrintable(QString("layouts differ after step %1 (op %2, %3 chars)")
+                                         .arg(step).arg(op).arg(m->TextLength())));
+            }
+            QVERIFY(m->TextLength() > 4096 * 2);
+        }
+    }
+
+    void trim_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("linesAfter");
+        QTest::newRow("100 kept") << 100 << 100 << 100;
+        QTest::newRow("101 trimmed to 100") << 100 << 101 << 100;
+        QTest::newRow("1001 kept at 1000") << 1000 << 1001 << 1001;
+        QTest::newRow("1002 trimmed to 1000") << 1000 << 1002 << 1000;
+        QTest::newRow("no limit") << 0 << 5000 << 5000;
+    }
+    void trim()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(int, lineCount);
+        QFETCH(int, linesAfter);
+        auto m = makeModel(1000);
+        QString s;
+        for (int i = 1; i < lineCount; ++i)
+            s += QString("line %1\n").arg(i);
+        s += "last";
+        m->AppendText(s);
+        m->UpdataLines(0);
+        QCOMPARE(m->LinesLength(), lineCount);
+        const int len = m->TextLength();
+        m->SetEditingCursorIndex(len);
+        m->EditingLineIndex = m->LinesLength() - 1;
+        m->SelectRange = {len - 2, len};
+        m->IsSelect = true;
+        m->SelectStartPosition = len - 2;
+        const int removed = m->CheckMaxLines(maxLines);
+        QCOMPARE(m->LinesLength(), linesAfter);
+        QCOMPARE(m->TextLength(), len - removed);
+        // Lines still cover the text from 0, and every index still points in range.
+        QCOMPARE(m->LineAt(0).Start, 0);
+        QCOMPARE(m->LineAt(m->LinesLength() - 1).End(), m->TextLength());
+        QCOMPARE(m->EditingCursorIndex(), m->TextLength());
+        QCOMPARE(m->SelectRange, (TextRange{m->TextLength() - 2, m->TextLength()}));
+        QCOMPARE(m->SelectStartPosition, m->TextLength() - 2);
+        QCOMPARE(m->EditingLineIndex, m->LinesLength() - 1);
+        QCOMPARE(m->GetTextStr(m->SelectRange), QString("st"));
+        QCOMPARE(m->GetCursorPoint().y(), (m->LinesLength() - 1) * m->LineHeight());
+        // Edits after the trim land where the indices say.
+        const int at = m->EditingCursorIndex();
+        m->InsertText({at, at}, "!");
+        QVERIFY(codePoints(*m).endsWith("last!"));
+        if (removed)
+            QVERIFY(!codePoints(*m).contains(QString("line %1\n").arg(lineCount - linesAfter)));
+    }
+
+    void trimRepeatedlyKeepsTheTail()
+    {
+        auto m = makeModel(1000);
+        for (int i = 0; i < 5000; ++i) {
+            const int start = m->TextLength();
+            m->AppendText(QString("%1\n").arg(i), i % 3 ? std::optional<QColor>() : QColor(Qt::red));
+            m->UpdataLines(start);
+            m->CheckMaxLines(100);
+            QVERIFY(m->LinesLength() <= 101);
+        }
+        QVERIFY(codePoints(*m).endsWith("4998\n4999\n"));
+        // Colours stayed with their characters: every third number is red.
+        const int idx = int(codePoints(*m).lastIndexOf("4998"));
+        QCOMPARE(m->ColorAt(idx), std::optional<QRgb>(QColor(Qt::red).rgba())); // 4998 % 3 == 0
+        QVERIFY(!m->ColorAt(idx + 5));
+    }
+
+    void findLineAndCursor()
+    {
+        auto m = makeModel();
+        m->AppendText("abc\nde\n");
+        m->UpdataLines(0);
+        QCOMPARE(m->LinesLength(), 3);
+        QCOMPARE(m->FindLine(m->TextLength()), 2);
+        QCOMPARE(m->FindLine(3), 0);
+        QCOMPARE(m->FindLine(4), 1);
+        QCOMPARE(m->FindLine(std::nullopt), 0);
+        QCOMPARE(m->FindLine(-3), 0);
+        QCOMPARE(m->FindLine(5, 2, 2), 1); // outside the window: full search
+        QCOMPARE(m->GetCursorXY(6), QPointF(20, m->LineHeight()));
+        QCOMPARE(m->GetTextStr(), QString("abc\r\nde\r\n"));
+    }
+
+    // Colour runs against a plain per-character model under random edits.
+    void coloursFollowEdits()
+    {
+        QRandomGenerator rng(7);
+        ColorRuns runs;
+        std::vector<std::optional<QRgb>> ref;
+        const QRgb palette[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+        for (int step = 0; step < 3000; ++step) {
+            const int op = int(rng.bounded(4));
+            const qint64 n = qint64(ref.size());
+            if (op == 0 || n == 0) {
+                const int len = int(rng.bounded(5)) + 1;
+                const int c = int(rng.bounded(4));
+                std::optional<QColor> color;
+                if (c < 3)
+                    color = QColor::fromRgba(palette[c]);
+                runs.Append(n, color);
+                for (int i = 0; i < len; ++i)
+                    ref.push_back(color ? std::optional<QRgb>(color->rgba()) : std::nullopt);
+            } else if (op == 1) {
+                const qint64 at = qint64(rng.bounded(int(n) + 1));
+                const int len = int(rng.bounded(4)) + 1;
+                runs.Insert(at, len);
+                ref.insert(ref.begin() + at, std::size_t(len), std::nullopt);
+            } else {
+                const qint64 at = qint64(rng.bounded(int(n)));
+                const qint64 len = std::min<qint64>(n - at, rng.bounded(6) + 1);
+                runs.Remove(at, len);
+                ref.erase(ref.begin() + at, ref.begin() + at + len);
+            }
+            for (qint64 i = 0; i < qint64(ref.size()); ++i) {
+                if (runs.At(i) != ref[std::size_t(i)])
+                    QFAIL(qPrintable(QString("colour of %1 wrong after step %2 (op %3)").arg(i).arg(step).arg(op)));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextServices)
+#include "tst_textservices.moc"

@@ -1,0 +1,145 @@
+// The command queue on its own: order, coalescing, pause and the clear fence.
+#include "Velkin/UserControls/EditBox/TxtCmd.h"
+
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+class TestTxtCmd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandsFirstThenTextsInOrder()
+    {
+        TxtCmd q;
+        q.AppendText("a", false);
+        q.AppendText("b", false);
+        q.AppendText("c", false);
+        q.SetCmd(Cmd::Redraw{});
+        auto c = q.GetCmd();
+        QVERIFY(c);
+        QCOMPARE(c->Name(), CmdNameType::Redraw);
+        QVERIFY(!q.GetCmd());
+        const auto texts = q.TakeAllTexts();
+        QCOMPARE(texts.size(), std::size_t(3));
+        QCOMPARE(texts[0].Txt + texts[1].Txt + texts[2].Txt, QString("abc"));
+        QVERIFY(!q.IsHaveCmd());
+    }
+
+    void spacingChangesCoalesce()
+    {
+        TxtCmd q;
+        q.SetCmd(Cmd::CharSpacingChanged{1});
+        q.SetCmd(Cmd::CharSpacingChanged{2});
+        q.SetCmd(Cmd::Redraw{});
+        q.SetCmd(Cmd::CharSpacingChanged{3});
+        auto newest = q.GetLastCharSpacingChangedCmd();
+        QVERIFY(newest);
+        QCOMPARE(std::get<Cmd::CharSpacingChanged>(newest->Args).Value, 3);
+        auto rest = q.GetCmd();
+        QVERIFY(rest);
+        QCOMPARE(rest->Name(), CmdNameType::Redraw);
+        QVERIFY(!q.GetCmd());
+        QVERIFY(!q.GetLastCharSpacingChangedCmd());
+    }
+
+    void pauseHoldsTextsNotCommands()
+    {
+        TxtCmd q;
+        int wakeups = 0;
+        q.SetReceivedCmd([&] { ++wakeups; });
+        q.SetIsPauseAddText(true);
+        QCOMPARE(wakeups, 0);
+        q.AppendText("x", true);
+        QCOMPARE(wakeups, 1);
+        QVERIFY(!q.IsHaveCmd());
+        q.SetCmd(Cmd::Redraw{});
+        QVERIFY(q.IsHaveCmd());
+        QVERIFY(q.GetCmd());
+        QVERIFY(!q.IsHaveCmd());
+        wakeups = 0;
+        q.SetIsPauseAddText(false);
+        QCOMPARE(wakeups, 1);
+        QVERIFY(q.IsHaveCmd());
+        // Unpausing with nothing held back still wakeups, harmlessly.
+        q.TakeAllTexts();
+        q.SetIsPauseAddText(false);
+        QCOMPARE(wakeups, 2);
+        QVERIFY(!q.IsHaveCmd());
+    }
+
+    void scrollFlagIsTheLastAppends()
+    {
+        TxtCmd q;
+        q.AppendText("a", true);
+        q.AppendText("b", false);
+        QVERIFY(!q.ScrollToBottom());
+        q.AppendText("c", true);
+        QVERIFY(q.TakeScrollToBottom());
+        QVERIFY(!q.ScrollToBottom());
+    }
+
+    void clearDropsOnlyOlderTexts()
+    {
+        TxtCmd q;
+        q.AppendText("old", false);
+        q.SetCmd(Cmd::Clear{});
+        q.AppendText("new", false);
+        auto clear = q.GetCmd();
+        QVERIFY(clear);
+        q.ClearTextList(clear->Seq);
+        const auto texts = q.TakeAllTexts();
+        QCOMPARE(texts.size(), std::size_t(1));
+        QCOMPARE(texts[0].Txt, QString("new"));
+    }
+
+    // Producers on several threads, one consumer: nothing lost, each producer's
+    // items stay in their order.
+    void manyProducersKeepTheirOrder()
+    {
+        TxtCmd q;
+        std::atomic<int> wakeups{0};
+        q.SetReceivedCmd([&] { wakeups.fetch_add(1, std::memory_order_relaxed); });
+        constexpr int Producers = 4, Items = 5000;
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < Producers; ++p) {
+            threads.emplace_back([&, p] {
+                for (int i = 0; i < Items; ++i) {
+                    q.AppendText(QString("%1:%2").arg(p).arg(i), false);
+                    if (i % 10 == 0)
+                        q.SetCmd(Cmd::LineSpacingChanged{p * Items + i});
+                }
+                done.fetch_add(1);
+            });
+        }
+        std::vector<int> nextText(Producers, 0), lastCmd(Producers, -1);
+        int texts = 0, cmds = 0;
+        auto drain = [&] {
+            while (auto c = q.GetCmd()) {
+                const int v = std::get<Cmd::LineSpacingChanged>(c->Args).Value;
+                QVERIFY(v > lastCmd[v / Items]);
+                lastCmd[v / Items] = v;
+                ++cmds;
+            }
+            for (const auto &t : q.TakeAllTexts()) {
+                const auto parts = t.Txt.split(':');
+                const int p = parts[0].toInt();
+                QCOMPARE(parts[1].toInt(), nextText[p]);
+                ++nextText[p];
+                ++texts;
+            }
+        };
+        while (done.load() < Producers)
+            drain();
+        for (auto &t : threads)
+            t.join();
+        drain();
+        QCOMPARE(texts, Producers * Items);
+        QCOMPARE(cmds, Producers * Items / 10);
+        QCOMPARE(wakeups.load(), texts + cmds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTxtCmd)
+#include "tst_txtcmd.moc"
