@@ -189,6 +189,28 @@ private slots:
         QCOMPARE(GetResString("NoSuchKeyAnywhere"), QStringLiteral("NoSuchKeyAnywhere"));
     }
 
+    void nearestLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Japan") << "ja_JP" << "ja";
+        QTest::newRow("mainland China") << "zh_CN" << "zh-Hans";
+        QTest::newRow("Singapore") << "zh_SG" << "zh-Hans";
+        QTest::newRow("Taiwan") << "zh_TW" << "Zh-Hant";
+        QTest::newRow("Hong Kong") << "zh_HK" << "Zh-Hant";
+        QTest::newRow("Macao") << "zh_MO" << "Zh-Hant";
+        QTest::newRow("traditional script") << "zh-Hant" << "Zh-Hant";
+        QTest::newRow("British English") << "en_GB" << "en-US";
+        QTest::newRow("French") << "fr_FR" << "en-US";
+        QTest::newRow("C locale") << "C" << "en-US";
+    }
+    void nearestLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QCOMPARE(NearestResLanguage(QLocale(locale)), code);
+    }
+
     void languageIndexes_data()
     {
         QTest::addColumn<int>("index");

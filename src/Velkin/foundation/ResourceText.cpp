@@ -24,21 +24,6 @@ Loaded &loaded()
     return l;
 }
 
-QString nearestToSystem()
-{
-    const QLocale sys = QLocale::system();
-    if (sys.language() == QLocale::Japanese)
-        return QStringLiteral("ja");
-    if (sys.language() == QLocale::Chinese) {
-        if (sys.script() == QLocale::TraditionalChineseScript
-            || sys.territory() == QLocale::Taiwan || sys.territory() == QLocale::HongKong
-            || sys.territory() == QLocale::Macao)
-            return QStringLiteral("Zh-Hant");
-        return QStringLiteral("zh-Hans");
-    }
-    return QStringLiteral("en-US");
-}
-
 // File suffix of the compiled texts of a language code.
 QString fileSuffix(const QString &code)
 {
@@ -61,7 +46,7 @@ QString canonical(const QString &requested)
         return QStringLiteral("Zh-Hant");
     if (requested.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("ja");
-    return nearestToSystem();
+    return NearestResLanguage(QLocale::system());
 }
 
 // Installs every compiled text file of one language (one per area).
@@ -117,6 +102,19 @@ QString CurrentResLanguage()
     Loaded &l = loaded();
     QMutexLocker locker(&l.lock);
     return l.code;
+}
+
+QString NearestResLanguage(const QLocale &locale)
+{
+    if (locale.language() == QLocale::Japanese)
+        return QStringLiteral("ja");
+    if (locale.language() == QLocale::Chinese) {
+        if (locale.script() == QLocale::TraditionalChineseScript || locale.territory() == QLocale::Taiwan
+            || locale.territory() == QLocale::HongKong || locale.territory() == QLocale::Macao)
+            return QStringLiteral("Zh-Hant");
+        return QStringLiteral("zh-Hans");
+    }
+    return QStringLiteral("en-US");
 }
 
 QString ResLanguageCode(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // User texts by resource map and key. The default map is "" (or "Resources");
@@ -16,6 +17,11 @@ QString LoadResLanguage(const QString &code);
 
 // The language code the texts currently come from.
 QString CurrentResLanguage();
+
+// The one of the four interface languages nearest to a locale: Japanese, Chinese
+// in traditional script (or of Taiwan, Hong Kong, Macao), other Chinese, and
+// English for everything else.
+QString NearestResLanguage(const QLocale &locale);
 
 // The language code of an "AppLanguage" index: 0 follows the system (""),
 // 1 "en-US", 2 "zh-Hans", 3 "Zh-Hant", 4 "ja"; other indexes follow the system.
