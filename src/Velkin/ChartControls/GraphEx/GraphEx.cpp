@@ -95,7 +95,14 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_configView->InitLinesAsync();
 }
 
-GraphEx::~GraphEx() = default;
+GraphEx::~GraphEx()
+{
+    // The children call back into the chart (focus loss, panel signals): take them
+    // down while the chart is still whole.
+    disconnect(m_configView, nullptr, this, nullptr);
+    delete m_plot;
+    delete m_setPanel;
+}
 
 NameString *GraphEx::NameStrings() const
 {
