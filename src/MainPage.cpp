@@ -276,7 +276,11 @@ void MainPage::TipTimer_Tick()
     box->SetContent(GetResString("RateNote"));
     box->SetSecondaryButtonText(GetResString("Review"));
     box->SetPrimaryButtonText(GetResString("NoThanks"));
-    connect(box, &Dialog::SecondaryButtonClick, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
+    connect(box, &Dialog::SecondaryButtonClick, this, [url] {
+        const QUrl link(url, QUrl::StrictMode);
+        if (link.isValid() && !link.isRelative())
+            QDesktopServices::openUrl(link);
+    });
     box->ShowAsync(this, [](ContentDialogResult) {
         AppConfig::Save(QStringLiteral("IsShowTipEvaluationApp"), true);
     });
