@@ -1,0 +1,72 @@
+#include "View/EditReceiveScriptPage.h"
+
+#include "Velkin/UserControls/Dialog.h"
+#include "script-host/ChakraHost.h"
+#include "script-host/jsRecriceScriptTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStringDecoder>
+
+EditReceiveScriptPage::EditReceiveScriptPage(std::unique_ptr<ScriptEditorTerminal> uartPage, QWidget *parent)
+    : ScriptEditorPage(PageKind(), QStringLiteral("ScriptEditorReceiveTitle"), true, std::move(uartPage), parent)
+{
+    setObjectName(QStringLiteral("EditReceiveScriptPage"));
+}
+
+ScriptEditorModel::Kind EditReceiveScriptPage::PageKind()
+{
+    return {ScriptFolder::Receive(), QStringLiteral("JsReceiveTxtIn"), QStringLiteral("JsReceiveTxtIsHex"),
+            jsRecriceScriptTemplate().EmptyFunction};
+}
+
+QString EditReceiveScriptPage::CurrentSelection() const
+{
+    return uartPage() ? uartPage()->ReceiveJsSelection() : QString();
+}
+
+QString EditReceiveScriptPage::RunTest(ChakraHost &host, const QString &script, const QString &input)
+{
+    return QStringLiteral("return -> ") + host.runScript(script, input);
+}
+
+QString EditReceiveScriptPage::HelpFileName(const QString &languageTag)
+{
+    return languageTag.toLower() == QLatin1String("zh-hans") ? QStringLiteral("JsHelp-zh-hans.txt")
+                                                              : QStringLiteral("JsHelp-en.txt");
+}
+
+QString EditReceiveScriptPage::HelpText() const
+{
+    static const QString readError = QStringLiteral("help file read err");
+    QFile file(QDir(m_helpFolder).filePath(HelpFileName(GetResString(QStringLiteral("WinOSLanguage")))));
+    if (!file.open(QIODevice::ReadOnly))
+        return readError;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return readError;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return readError;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void EditReceiveScriptPage::BtnHelp_Click()
+{
+    auto *text = new QLabel(HelpText());
+    text->setObjectName(QStringLiteral("HelpText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The box deletes itself once closed; its content area scrolls.
+    auto *dialog = new Dialog(this);
+    dialog->setObjectName(QStringLiteral("JsHelpDialog"));
+    dialog->SetTitle(GetResString(QStringLiteral("ItemHelp")));
+    dialog->SetContent(text);
+    dialog->Show();
+}

@@ -1,0 +1,138 @@
+#include "View/ScriptEditorModel.h"
+
+#include "Velkin/foundation/AppConfig.h"
+#include "script-host/SafeFileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".js");
+
+bool writeWhole(const QString &path, const QString &text)
+{
+    // Written aside and renamed over the old file: a failed write leaves the old script whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+ScriptEditorModel::ScriptEditorModel(Kind kind, QObject *parent)
+    : BindingNotifyBase(parent), m_kind(std::move(kind))
+{
+}
+
+bool ScriptEditorModel::LoadNames()
+{
+    if (!m_kind.folder.Ensure())
+        return false;
+    // Hidden files too: a name may start with a dot, and what the editor made it lists.
+    const QStringList files = QDir(m_kind.folder.Path())
+                                  .entryList(QStringList{QStringLiteral("*") + kSuffix},
+                                             QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
+    QStringList names = Names();
+    const qsizetype before = names.size();
+    for (const QString &file : files) {
+        if (!file.endsWith(kSuffix))
+            continue;
+        const QString name = file.chopped(kSuffix.size());
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    if (names.size() != before)
+        m_jsFileName.setStringList(names);
+    return true;
+}
+
+ScriptEditorModel::NameCheck ScriptEditorModel::CheckName(const QString &name)
+{
+    if (name.isEmpty())
+        return NameCheck::Empty;
+    static const QRegularExpression pattern(QStringLiteral("^[^\\\\/:*?\"<>|]+$"));
+    if (!pattern.match(name).hasMatch() || !SafeFileName::IsSafe(name)
+        || !SafeFileName::IsSafe(name + kSuffix))
+        return NameCheck::Illegal;
+    return NameCheck::Ok;
+}
+
+QString ScriptEditorModel::NewFileContent(const QString &startText, const QString &name)
+{
+    static const QString notes = QStringLiteral("Notes:");
+    const qsizetype at = startText.indexOf(notes);
+    const QString inserted = QStringLiteral("  ") + name + QStringLiteral("  ");
+    if (at < 0)
+        return startText + inserted;
+    QString text = startText;
+    text.insert(at + notes.size(), inserted);
+    return text;
+}
+
+ScriptEditorModel::AddResult ScriptEditorModel::AddJsFile(const QString &name, const QString &content)
+{
+    const QString lower = name.toLower();
+    for (const QString &listed : Names()) {
+        if (listed.toLower() == lower)
+            return AddResult::Duplicate;
+    }
+    const std::optional<QString> path = m_kind.folder.ScriptPath(name);
+    if (!path || !m_kind.folder.Ensure() || !writeWhole(*path, content))
+        return AddResult::WriteError;
+    const int row = m_jsFileName.rowCount();
+    m_jsFileName.insertRows(row, 1);
+    m_jsFileName.setData(m_jsFileName.index(row), name);
+    return AddResult::Added;
+}
+
+std::optional<QString> ScriptEditorModel::ReadScript(const QString &name) const
+{
+    return m_kind.folder.ReadScript(name);
+}
+
+bool ScriptEditorModel::SaveScript(const QString &name, const QString &text) const
+{
+    const std::optional<QString> path = m_kind.folder.ScriptPath(name);
+    return path && m_kind.folder.Ensure() && writeWhole(*path, text);
+}
+
+bool ScriptEditorModel::DeleteScript(int index)
+{
+    if (index < 0 || index >= m_jsFileName.rowCount())
+        return false;
+    const std::optional<QString> path = m_kind.folder.ScriptPath(Names().at(index));
+    if (!path)
+        return false;
+    QFile file(*path);
+    if (file.exists() && !file.remove())
+        return false;
+    m_jsFileName.removeRows(index, 1);
+    return true;
+}
+
+QString ScriptEditorModel::StoredInput() const
+{
+    return AppConfig::ReadString(m_kind.inputKey).value_or(QString());
+}
+
+bool ScriptEditorModel::StoredIsHex() const
+{
+    return AppConfig::ReadBool(m_kind.isHexKey).value_or(false);
+}
+
+void ScriptEditorModel::StoreInput(const QString &text) const
+{
+    AppConfig::Save(m_kind.inputKey, text);
+}
+
+void ScriptEditorModel::StoreIsHex(bool isHex) const
+{
+    AppConfig::Save(m_kind.isHexKey, isHex);
+}
