@@ -121,7 +121,7 @@ void EditBox::finishBatch(int added)
         Text.IsSelect = false;
         // Lines that did not cover the text (no width before) are laid out whole.
         const auto last = Text.GetLine(Text.LinesLength() - 1);
-        if (Text.TextUISize.width() > 0 && (!last || last->End() != Text.TextLength()))
+        if (!last || last->End() != Text.TextLength())
             Text.UpdataLines(before);
         if (const int max = MaxLines())
             Text.CheckMaxLines(max);
@@ -155,10 +155,6 @@ void EditBox::relayoutKeepingTop(std::shared_ptr<UnicodeSize> sizes, std::functi
             after();
         DrawTextUI();
     };
-    if (Text.TextUISize.width() <= 0) {
-        commit(nullptr);
-        return;
-    }
     TextServices::LayoutInput in = Text.PrepareFullLayout(sizes);
     if (Text.TextLength() <= InlineLayoutChars) {
         std::vector<LineType> lines = TextServices::RunFullLayout(in);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <cmath>
+#include <limits>
 
 namespace {
 QFont defaultFont()
@@ -87,7 +88,10 @@ int TextServices::ShowLines() const
 
 LineLayout::Params TextServices::LayoutParams() const
 {
-    return {TextUISize.width(), _characterSpacing, IsIntelligentbreak};
+    // Without a width (a view not shown yet) lines break only at line breaks, so
+    // that the line limit still holds; the first real width lays out again.
+    const double w = TextUISize.width() > 0 ? TextUISize.width() : std::numeric_limits<double>::infinity();
+    return {w, _characterSpacing, IsIntelligentbreak};
 }
 
 // --- editing ---
@@ -165,8 +169,6 @@ std::vector<CharType> TextServices::StringToListCharType(const QString &str, Uni
 
 bool TextServices::UpdataLines(int start)
 {
-    if (TextUISize.width() <= 0)
-        return false;
     if (m_chars.empty()) {
         LinesReset();
         return true;
@@ -185,8 +187,6 @@ bool TextServices::UpdataLines(int start)
 
 bool TextServices::UpdataLinesMultithreaded()
 {
-    if (TextUISize.width() <= 0)
-        return false;
     CommitLines(RunFullLayout(PrepareFullLayout()));
     return true;
 }
@@ -218,8 +218,6 @@ void TextServices::CommitLines(std::vector<LineType> &&lines)
 
 int TextServices::UpdataLinesBreak(int beginLine, int endLine, TextRange range, int length)
 {
-    if (TextUISize.width() <= 0)
-        return 0;
     if (m_chars.empty()) {
         LinesReset();
         return 0;
@@ -289,7 +287,7 @@ TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType>
     in.Carry = _lastString;
     in.Sizes = m_sizes;
     in.Params = LayoutParams();
-    in.Layout = TextUISize.width() > 0 && !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
+    in.Layout = !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
     if (in.Layout) {
         in.LastLine = LineAt(LinesLength() - 1);
         in.LastLineChars = m_chars.slice(in.LastLine.Start, in.LastLine.End());

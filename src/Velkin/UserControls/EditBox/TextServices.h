@@ -81,7 +81,7 @@ public:
     // --- layout ---
     LineLayout::Params LayoutParams() const;
     // Continues the layout from start (the last line must end there; otherwise the
-    // whole text is laid out). False while the area has no width.
+    // whole text is laid out). Without an area width, lines end only at breaks.
     bool UpdataLines(int start);
     // Full layout in pieces on the thread pool (blocks the caller).
     bool UpdataLinesMultithreaded();

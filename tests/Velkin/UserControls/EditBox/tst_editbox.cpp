@@ -158,6 +158,21 @@ private slots:
         QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
     }
 
+    void hiddenViewKeepsItsLineLimit()
+    {
+        EditBox box; // never shown: no width yet
+        box.SetMaxLines(100);
+        for (int i = 0; i < 1000; ++i)
+            box.AppendAsync(QString("%1 a line long enough to wrap in any narrow view\n").arg(i), true);
+        waitIdle(box);
+        QVERIFY(box.Text.LinesLength() <= 101);
+        box.resize(200, 300);
+        box.show();
+        QTRY_VERIFY(box.Text.LinesLength() > 101); // wrapped at the real width
+        waitIdle(box);
+        QVERIFY(textOf(box).endsWith("999 a line long enough to wrap in any narrow view\r\n"));
+    }
+
     void largeAppendGoesThroughThePool()
     {
         auto box = makeBox();

@@ -159,15 +159,20 @@ private slots:
         QCOMPARE(lineTexts(*inc), lines);
     }
 
-    void layoutWaitsForAWidth()
+    void withoutAWidthLinesEndAtBreaks()
     {
         auto m = makeModel(0);
-        m->AppendText("abc");
-        QVERIFY(!m->UpdataLines(0));
+        m->AppendText("a long line that would wrap\nb");
+        QVERIFY(m->UpdataLines(0));
+        QCOMPARE(lineTexts(*m), (QStringList{"a long line that would wrap\n", "b"}));
+        // So the line limit holds for a view that was never shown.
+        m->AppendText("\nc\nd");
+        m->UpdataLines(0);
+        QCOMPARE(m->CheckMaxLines(2), 30);
+        QCOMPARE(lineTexts(*m), (QStringList{"c\n", "d"}));
         m->TextUISize = QSizeF(100, 100);
-        // A continued layout over lines that do not cover the text starts over.
-        QVERIFY(m->UpdataLines(3));
-        QCOMPARE(lineTexts(*m), QStringList{"abc"});
+        QVERIFY(m->UpdataLinesMultithreaded());
+        QCOMPARE(m->LinesLength(), 2);
     }
 
     // Random appends and edits: the incremental layout, one full layout and the
