@@ -1,0 +1,111 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>UartRes</name>
+    <message>
+        <source>ExCmdStringSend</source>
+        <translation>選択したコマンドリストを実行</translation>
+    </message>
+    <message>
+        <source>ExCmdstringZiDingYi</source>
+        <translation>コマンドリストを編集</translation>
+    </message>
+    <message>
+        <source>ExCommandToolTip</source>
+        <translation>マルチコマンドパネル</translation>
+    </message>
+    <message>
+        <source>ExCmdNoSetListName</source>
+        <translation>コマンドリストが選択されていません。</translation>
+    </message>
+    <message>
+        <source>ExCmdListEmpty</source>
+        <translation>コマンドリストが空です。</translation>
+    </message>
+    <message>
+        <source>ExCmdCreateList</source>
+        <translation>先にコマンドリストを作成または選択してください。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameNoEmpty</source>
+        <translation>リスト名を入力してください。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameRepeat</source>
+        <translation>同じ名前のリストがあります。</translation>
+    </message>
+    <message>
+        <source>IllegalCharacters</source>
+        <translation>ファイル名に \ / : * ? &quot; &lt; &gt; | は使えません</translation>
+    </message>
+    <message>
+        <source>ExCmdNumberRange</source>
+        <translation>1 から 600 までの行番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayError</source>
+        <translation>0.1 から 600 秒までの待ち時間を入力してください。</translation>
+    </message>
+    <message>
+        <source>ExCmdBadCommand</source>
+        <translation>コマンド行の形式が正しくありません</translation>
+    </message>
+    <message>
+        <source>ExCommandCacel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>ParameterError</source>
+        <translation>有効なパネルファイルではありません。</translation>
+    </message>
+    <message>
+        <source>ExCmdSave</source>
+        <translation>パネルをファイルに保存</translation>
+    </message>
+    <message>
+        <source>ExCmdRestore</source>
+        <translation>ファイルからパネルを復元</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveTip</source>
+        <translation>パネルの保存と復元</translation>
+    </message>
+    <message>
+        <source>ExCmdNameHint</source>
+        <translation>新しいリスト名</translation>
+    </message>
+    <message>
+        <source>ExCmdNewList</source>
+        <translation>リストを作成</translation>
+    </message>
+    <message>
+        <source>ExCmdRowHint</source>
+        <translation>行 1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddSend</source>
+        <translation>送信を追加</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayHint</source>
+        <translation>秒 0.1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddDelay</source>
+        <translation>待ちを追加</translation>
+    </message>
+    <message>
+        <source>ExCmdAddBaud</source>
+        <translation>ボーレートを追加</translation>
+    </message>
+    <message>
+        <source>ExCmdDelete</source>
+        <translation>リストを削除</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveText</source>
+        <translation>保存</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,111 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_Hans">
+<context>
+    <name>UartRes</name>
+    <message>
+        <source>ExCmdStringSend</source>
+        <translation>运行选中的命令列表</translation>
+    </message>
+    <message>
+        <source>ExCmdstringZiDingYi</source>
+        <translation>编辑命令列表</translation>
+    </message>
+    <message>
+        <source>ExCommandToolTip</source>
+        <translation>多命令面板</translation>
+    </message>
+    <message>
+        <source>ExCmdNoSetListName</source>
+        <translation>未选择命令列表。</translation>
+    </message>
+    <message>
+        <source>ExCmdListEmpty</source>
+        <translation>命令列表为空。</translation>
+    </message>
+    <message>
+        <source>ExCmdCreateList</source>
+        <translation>请先新建或选择一个命令列表。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameNoEmpty</source>
+        <translation>请输入列表名称。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameRepeat</source>
+        <translation>已存在同名列表。</translation>
+    </message>
+    <message>
+        <source>IllegalCharacters</source>
+        <translation>文件名不能包含 \ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>ExCmdNumberRange</source>
+        <translation>请输入 1 到 600 之间的行号。</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayError</source>
+        <translation>请输入 0.1 到 600 秒之间的延时。</translation>
+    </message>
+    <message>
+        <source>ExCmdBadCommand</source>
+        <translation>命令行格式错误</translation>
+    </message>
+    <message>
+        <source>ExCommandCacel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ParameterError</source>
+        <translation>该文件不是有效的面板文件。</translation>
+    </message>
+    <message>
+        <source>ExCmdSave</source>
+        <translation>保存面板到文件</translation>
+    </message>
+    <message>
+        <source>ExCmdRestore</source>
+        <translation>从文件恢复面板</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveTip</source>
+        <translation>保存或恢复面板</translation>
+    </message>
+    <message>
+        <source>ExCmdNameHint</source>
+        <translation>新列表名称</translation>
+    </message>
+    <message>
+        <source>ExCmdNewList</source>
+        <translation>新建列表</translation>
+    </message>
+    <message>
+        <source>ExCmdRowHint</source>
+        <translation>行号 1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddSend</source>
+        <translation>添加发送</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayHint</source>
+        <translation>秒 0.1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddDelay</source>
+        <translation>添加延时</translation>
+    </message>
+    <message>
+        <source>ExCmdAddBaud</source>
+        <translation>添加波特率</translation>
+    </message>
+    <message>
+        <source>ExCmdDelete</source>
+        <translation>删除列表</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveText</source>
+        <translation>保存</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,111 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_Hant">
+<context>
+    <name>UartRes</name>
+    <message>
+        <source>ExCmdStringSend</source>
+        <translation>執行選取的命令清單</translation>
+    </message>
+    <message>
+        <source>ExCmdstringZiDingYi</source>
+        <translation>編輯命令清單</translation>
+    </message>
+    <message>
+        <source>ExCommandToolTip</source>
+        <translation>多命令面板</translation>
+    </message>
+    <message>
+        <source>ExCmdNoSetListName</source>
+        <translation>未選取命令清單。</translation>
+    </message>
+    <message>
+        <source>ExCmdListEmpty</source>
+        <translation>命令清單是空的。</translation>
+    </message>
+    <message>
+        <source>ExCmdCreateList</source>
+        <translation>請先新增或選取一個命令清單。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameNoEmpty</source>
+        <translation>請輸入清單名稱。</translation>
+    </message>
+    <message>
+        <source>ExCmdNameRepeat</source>
+        <translation>已有同名清單。</translation>
+    </message>
+    <message>
+        <source>IllegalCharacters</source>
+        <translation>檔名不能包含 \ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>ExCmdNumberRange</source>
+        <translation>請輸入 1 到 600 之間的列號。</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayError</source>
+        <translation>請輸入 0.1 到 600 秒之間的延遲。</translation>
+    </message>
+    <message>
+        <source>ExCmdBadCommand</source>
+        <translation>命令列格式錯誤</translation>
+    </message>
+    <message>
+        <source>ExCommandCacel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ParameterError</source>
+        <translation>此檔案不是有效的面板檔案。</translation>
+    </message>
+    <message>
+        <source>ExCmdSave</source>
+        <translation>將面板儲存到檔案</translation>
+    </message>
+    <message>
+        <source>ExCmdRestore</source>
+        <translation>從檔案還原面板</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveTip</source>
+        <translation>儲存或還原面板</translation>
+    </message>
+    <message>
+        <source>ExCmdNameHint</source>
+        <translation>新清單名稱</translation>
+    </message>
+    <message>
+        <source>ExCmdNewList</source>
+        <translation>新增清單</translation>
+    </message>
+    <message>
+        <source>ExCmdRowHint</source>
+        <translation>列號 1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddSend</source>
+        <translation>加入傳送</translation>
+    </message>
+    <message>
+        <source>ExCmdDelayHint</source>
+        <translation>秒 0.1-600</translation>
+    </message>
+    <message>
+        <source>ExCmdAddDelay</source>
+        <translation>加入延遲</translation>
+    </message>
+    <message>
+        <source>ExCmdAddBaud</source>
+        <translation>加入鮑率</translation>
+    </message>
+    <message>
+        <source>ExCmdDelete</source>
+        <translation>刪除清單</translation>
+    </message>
+    <message>
+        <source>ExCmdSaveText</source>
+        <translation>儲存</translation>
+    </message>
+</context>
+</TS>

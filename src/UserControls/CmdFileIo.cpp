@@ -1,0 +1,40 @@
+#include "UserControls/CmdFileIo.h"
+
+#include "Velkin/foundation/AppConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::optional<QString> CmdFileIo::ReadText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(f.readAll());
+}
+
+bool CmdFileIo::WriteText(const QString &path, const QString &text)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+bool CmdFileIo::OpenOrCreate(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QFileInfo(path).isFile();
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || QFileInfo(path).isFile();
+}
+
+QString CmdFileIo::CommandFolder()
+{
+    const QString folder = QDir(AppConfig::LocalFolder()).filePath(QStringLiteral("CustomCmd"));
+    QDir().mkpath(folder);
+    return folder;
+}
