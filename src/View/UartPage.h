@@ -1,0 +1,294 @@
+#pragma once
+
+#include "View/UartReceivePath.h"
+#include "View/UartSaveFile.h"
+#include "View/VmModel.h"
+#include "script-host/ScriptTerminal.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <functional>
+#include <QColor>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class EditBox;
+class EncodeType;
+class SerialPort;
+class ReadBytesEventArgs;
+class ErrorEventArgs;
+class ConfigChangedEventArge;
+class UartCheckBox;
+class ColorPickerPen;
+class UartPageBindings;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QShortcut;
+class QToolButton;
+
+// The terminal page: port choice and line parameters, open and close, the
+// received-data view with its display options, the send box with its options,
+// timer and file send, received-data files and the traffic counters.
+//
+// Every element carries its name as objectName. The page is built in code
+// (UartPageBuild.cpp), wired to the view model and the link by UartPageBindings
+// (UartPageBinding.cpp); the behaviour lives in the other UartPage*.cpp files.
+class UartPage : public QWidget, public ScriptTerminal
+{
+    Q_OBJECT
+public:
+    // Neither object is owned; both must outlive the page.
+    UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *parent = nullptr);
+    ~UartPage() override;
+
+    VmModel *Vm() { return &m_vm; }
+    SerialPort *serialPort() const { return m_serialPort; }
+
+    // Width below which the narrow arrangement is used.
+    static constexpr int NarrowWidth = 760;
+    // Line limit of the received-data view; the file stream keeps everything.
+    static constexpr int ViewMaxLines = 100000;
+    // Bytes per chunk of a file send.
+    static constexpr qint64 FileChunk = 256;
+
+    // Installs the multi-command panel into ExCommandGrid and shows its toggle.
+    void SetExCommand(QWidget *panel);
+
+    // ScriptTerminal.
+    void WriteToReciveBox(const QString &text, const QString &colourName) override;
+    void JsSendString(const QString &text, bool isHex) override;
+    bool IsHexDisplay() const override { return m_receive.HexShow.load(); }
+
+    // Stores the page's settings (the application's suspending step).
+    void Current_Suspending();
+
+    // The send road (also used by the script host and the command panel).
+    void SendData();
+    void SendInputStringAsync();
+    QString GetInputString() const;
+    std::optional<QByteArray> GetInputStringBytesAsync(bool isWriteEditBox = true);
+    void WriteSendStrToEditBoxAsync(const QString &text);
+    QFuture<bool> SendBytesAsync(const QByteArray &bytes);
+    QFuture<bool> SendBytesNoCheckAsync(const QByteArray &bytes);
+
+    // Port control.
+    void BtnOpen_Click();
+    void OpenDeviceAsync();
+    void ClosedDeviceAsync();
+
+    // For tests and the benchmark: the receive road's read-thread part.
+    UartReceivePath &ReceivePath() { return m_receive; }
+    // Chooses the file to send / the stream file without a picker.
+    void SetSendFile(const QString &path);
+    bool StartReadToFile(const QString &path);
+    // Test hooks replacing the pickers (an empty result means cancelled).
+    std::function<QString()> PickSendFile;
+    std::function<QString(const QString &suggested)> PickSaveFile;
+
+    // Installed by the script host. RunReceiveScript takes received text in place
+    // of the view while the receive-script box is on; RunCheckScript turns the
+    // bytes to send into the bytes sent (nothing: send nothing) while the
+    // check-script box is on. Unset: received text goes to the view and bytes
+    // are sent as they are.
+    std::function<void(const QString &text)> RunReceiveScript;
+    std::function<std::optional<QByteArray>(const QByteArray &bytes)> RunCheckScript;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Small enough that the narrow arrangement can be reached.
+    QSize minimumSizeHint() const override { return QSize(320, 400); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    friend class UartPageBindings;
+
+    // Build.
+    void buildPage();
+    QWidget *buildPortArea();
+    QWidget *buildDisplayArea();
+    QWidget *buildSendOptions();
+    QWidget *buildScriptArea();
+    QWidget *buildFileArea();
+    QWidget *buildCounterArea();
+    QWidget *buildNarrowBar();
+    void applyTexts();
+    void wireEvents();
+    void setPageSizeState(bool narrow);
+    void goToState(const char *group, const QString &state);
+
+    // Navigation.
+    void OnNavigatedTo();
+    void restoreSettings();
+
+    // Display options.
+    void ChkHexShow_Click();
+    void ChkBrokenFrame_Click();
+    void ChkShowSend_Click();
+    void CmbLineBreak_SelectionChanged();
+    void ChkSuspendShow_Click();
+    void BtnRunPaused_Click();
+    void SetBtnRunPansedText(std::optional<bool> paused);
+    void setPaused(bool paused);
+    void LbtnClear_Click();
+    void BtnResetCount_Click();
+    void NarrowPanelBtn_Click();
+    void BtnIsCom_Click();
+    void SetComNameShow();
+    void SetTitle();
+    void LbtnExCommand_Click();
+    void TxtSend_TextChanged();
+    void TxbCustom_TextChanged();
+    void SetCheckTipColor();
+    void SetReceiveJsTipColor();
+
+    // Receive.
+    void SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e);
+    void receiveUiStep(const QString &text);
+    void EncodeType_EncodeChanged();
+    void SetBrokenFrameByte();
+    void TxtFrameTime_TextChanged();
+    void BtnBrokenHelp_Click();
+    void appendToView(const QString &text, const std::optional<QColor> &colour);
+
+    // Send.
+    void SendBtn_Click() { SendData(); }
+    void sendFileChunks();
+    void sendNextChunk(std::shared_ptr<QFile> file, qint64 offset);
+    void ScheduledSendingTimer_Tick();
+    void ChkTimeSend_Click();
+    void TxtTime_LostFocus();
+    void TxtTime_TextChanged();
+    void ChkSendFile_Click();
+    void BtnChangeFile_Click();
+    void rememberSendFile(const QString &path);
+    void ChkHexSend_Click();
+    void BtnHexSend_Click() { ChkHexSend_Click(); }
+    void setTimerSendEnabled(bool enabled);
+    std::optional<QColor> sendColour() const;
+
+    // Port.
+    void SerialPortBtn_Click();
+    void ComListView_Tapped();
+    void SerialInfo_ErrorHandler(const ErrorEventArgs &e);
+    void SerialInfo_ConfigChangedHandler(const ConfigChangedEventArge &e);
+    void setOpenButton(bool open);
+
+    // Received-data files.
+    void ChkReadToFile_Click();
+    void SaveFileTimer_TickAsync();
+    void stopReadToFile();
+    void refreshSaveLine();
+    void LbtnSaveToFile_Click();
+    QString pickSaveFile(const QString &suggested);
+
+    void showMessage(const QString &uartResKey);
+
+    SerialPort *m_serialPort;
+    EncodeType *m_encodeType;
+    VmModel m_vm;
+    UartReceivePath m_receive{m_vm};
+    UartSaveFile m_saveFile;
+    std::unique_ptr<UartPageBindings> Bindings;
+
+    QString CustomTip, autoBrokenFrameTip, TipSendDataJs, TipReceiveJs, EditString;
+
+    QTimer ScheduledSendingTimer;
+    QTimer SaveFileTimer;
+    bool _sendState = false;
+    bool _sendFileState = false;
+    bool isTimeSending = false;
+    bool isOpenSerial = false;
+    bool m_reopening = false;
+    bool m_configFailed = false; // an open's refused parameters were reported
+    QString _sendFile;
+    std::atomic<bool> _saveReadToFileFlag{false};
+    std::atomic<int> m_pendingUiSteps{0};
+    QString m_shownSaveLine;
+
+    // Elements.
+public:
+    QWidget *PortGrid = nullptr;
+    QFrame *PortBorder = nullptr;
+    QPushButton *SerialPortBtn = nullptr;
+    QFrame *SerialListFlyout = nullptr;
+    QListWidget *ComListView = nullptr;
+    QLabel *SerialPortNameText = nullptr;
+    QComboBox *CmbComName = nullptr;
+    QPushButton *BtnIsCom = nullptr;
+    QComboBox *CmbBaudRate = nullptr;
+    QToolButton *BtnIsCustom = nullptr;
+    QLineEdit *TxbCustom = nullptr;
+    QComboBox *CmbDataBits = nullptr;
+    QComboBox *CmbParity = nullptr;
+    QComboBox *CmbStopBits = nullptr;
+    UartCheckBox *ChkDTR = nullptr;
+    UartCheckBox *ChkRTS = nullptr;
+    QPushButton *BtnOpen = nullptr;
+    QPushButton *NarrowOpenBtn = nullptr;
+    QLabel *NarrowOpenBtnPath = nullptr;
+
+    EditBox *ReadEditBox = nullptr;
+    UartCheckBox *ChkHexShow = nullptr;
+    QToolButton *BtnHexShow = nullptr;
+    UartCheckBox *ChkSuspendShow = nullptr;
+    QToolButton *BtnRunPaused = nullptr;
+    UartCheckBox *ChkBrokenFrame = nullptr;
+    QPushButton *BtnBrokenHelp = nullptr;
+    QLineEdit *TxtFrameTime = nullptr;
+    QPushButton *LbtnClear = nullptr;
+    QPushButton *NarrowClearBtn = nullptr;
+
+    QPlainTextEdit *TxtSend = nullptr;
+    QPushButton *SendBtn = nullptr;
+    UartCheckBox *ChkHexSend = nullptr;
+    QToolButton *BtnHexSend = nullptr;
+    UartCheckBox *ChkShowSend = nullptr;
+    ColorPickerPen *SendStringColor = nullptr;
+    QComboBox *CmbLineBreak = nullptr;
+    UartCheckBox *ChkTimeSend = nullptr;
+    QLineEdit *TxtTime = nullptr;
+    UartCheckBox *ChkSendFile = nullptr;
+    QPushButton *BtnChangeFile = nullptr;
+    QPlainTextEdit *TxtSendFile = nullptr;
+    QProgressBar *PbFileState = nullptr;
+
+    UartCheckBox *ChkAddCheck = nullptr;
+    QPushButton *BtnEditJs = nullptr;
+    QComboBox *CmbJs = nullptr;
+    QFrame *CheckTipMarker = nullptr;
+    UartCheckBox *ChkReceiveScript = nullptr;
+    QPushButton *BtnEditReceiveJs = nullptr;
+    QComboBox *CmbReceiveJs = nullptr;
+    QFrame *ReceiveJsTipMarker = nullptr;
+
+    UartCheckBox *ChkReadToFile = nullptr;
+    QLabel *TxtSaveFilePath = nullptr;
+    QPushButton *LbtnSaveToFile = nullptr;
+
+    QLabel *ReadCounterTxt = nullptr;
+    QLabel *SendCounterTxt = nullptr;
+    QPushButton *BtnResetCount = nullptr;
+
+    QWidget *ExCommandGrid = nullptr;
+    QPushButton *LbtnExCommand = nullptr;
+    QPushButton *NarrowExCommandBtn = nullptr;
+    QWidget *SplitView = nullptr;
+    QScrollArea *SplitViewPane = nullptr;
+    QWidget *SimpleBtnPanel = nullptr;
+    QPushButton *NarrowPanelBtn = nullptr;
+    QShortcut *EscShortcut = nullptr;
+};

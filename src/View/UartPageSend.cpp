@@ -1,0 +1,327 @@
+// The terminal page's send road: typed text, timer, Esc and file send.
+#include "View/UartPage.h"
+
+#include "View/UartCheckBox.h"
+#include "View/UartSendText.h"
+#include "Velkin/UserControls/ColorPickerPen.h"
+#include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
+#include "Velkin/foundation/TypeExtension.h"
+#include "Velkin/ports/EncodeType.h"
+#include "Velkin/ports/SerialPort.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QtConcurrent>
+
+void UartPage::SendData()
+{
+    if (!m_serialPort->Linkstate()) {
+        showMessage(QStringLiteral("ComNoOpen"));
+        return;
+    }
+    if (!ChkSendFile->IsOn()) {
+        if (_sendState)
+            return;
+        _sendState = true;
+        SendInputStringAsync();
+        return;
+    }
+    if (_sendFileState) {
+        // The running file send stops after its current chunk.
+        _sendFileState = false;
+        return;
+    }
+    if (_sendFile.isEmpty())
+        return;
+    sendFileChunks();
+}
+
+void UartPage::SendInputStringAsync()
+{
+    if (TxtSend->toPlainText().isEmpty()) {
+        _sendState = false;
+        return;
+    }
+    const auto bytes = GetInputStringBytesAsync(true);
+    if (!bytes) {
+        _sendState = false;
+        return;
+    }
+    SendBytesAsync(*bytes).then(this, [this](bool) { _sendState = false; });
+}
+
+QString UartPage::GetInputString() const
+{
+    // The box keeps line breaks as "\n"; the send rules expect the typed "\r\n".
+    QString text = TxtSend->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+std::optional<QByteArray> UartPage::GetInputStringBytesAsync(bool isWriteEditBox)
+{
+    const bool hex = ChkHexSend->IsOn();
+    const auto text = UartSendText::PrepareText(GetInputString(), hex, m_vm.CmbLineBreakIndex());
+    if (!text) {
+        showMessage(QStringLiteral("HEXLegalChar"));
+        _sendState = false;
+        return std::nullopt;
+    }
+    if (isWriteEditBox)
+        WriteSendStrToEditBoxAsync(*text);
+    return TypeExtension::ToBytes(*text, hex, Encoding::FromName(m_encodeType->encoding()));
+}
+
+void UartPage::WriteSendStrToEditBoxAsync(const QString &text)
+{
+    if (!m_vm.IsShowSendOn())
+        return;
+    QString s;
+    {
+        QMutexLocker lock(&m_receive.Lock());
+        m_vm.IsHowWrite = IsHowWrites::Send;
+        s = UartSendText::EchoString(text, m_vm.LastReadChar, m_receive.ViewHasTextLocked());
+        m_vm.LastReadChar = s.right(1);
+        m_receive.NoteViewTextLocked(s);
+    }
+    ReadEditBox->AppendAsync(s, true, sendColour());
+    if (_saveReadToFileFlag.load())
+        m_saveFile.AddStringToSaveFile(s);
+}
+
+std::optional<QColor> UartPage::sendColour() const
+{
+    return SendStringColor->SelectColor();
+}
+
+QFuture<bool> UartPage::SendBytesAsync(const QByteArray &bytes)
+{
+    if (ChkAddCheck->IsOn() && RunCheckScript) {
+        const auto result = RunCheckScript(bytes);
+        if (!result)
+            return QtFuture::makeReadyFuture(true);
+        return SendBytesNoCheckAsync(*result);
+    }
+    return SendBytesNoCheckAsync(bytes);
+}
+
+QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
+{
+    return m_serialPort->SendBytes(bytes).then(this, [this](bool ok) {
+        m_vm.SetSendBytesNb(m_serialPort->SendByteCounter());
+        return ok;
+    });
+}
+
+void UartPage::JsSendString(const QString &text, bool isHex)
+{
+    if (!m_serialPort->Linkstate()) {
+        showMessage(QStringLiteral("ComNoOpen"));
+        return;
+    }
+    const auto prepared = UartSendText::PrepareText(text, isHex, m_vm.CmbLineBreakIndex());
+    if (!prepared) {
+        showMessage(QStringLiteral("HEXLegalChar"));
+        return;
+    }
+    SendBytesNoCheckAsync(TypeExtension::ToBytes(*prepared, isHex, Encoding::FromName(m_encodeType->encoding())));
+}
+
+// Streams the file from disk: one chunk is read only when the previous one has
+// been written, so a large file never sits in memory.
+void UartPage::sendFileChunks()
+{
+    auto file = std::make_shared<QFile>(_sendFile);
+    if (!file->open(QIODevice::ReadOnly)) {
+        showMessage(QStringLiteral("ReadFileError"));
+        return;
+    }
+    if (file->size() <= 0)
+        return;
+    _sendFileState = true;
+    PbFileState->setValue(0);
+    sendNextChunk(file, 0);
+}
+
+void UartPage::sendNextChunk(std::shared_ptr<QFile> file, qint64 offset)
+{
+    const qint64 total = file->size();
+    if (!_sendFileState || offset >= total) {
+        PbFileState->setValue(0);
+        _sendFileState = false;
+        return;
+    }
+    const QByteArray chunk = file->read(FileChunk);
+    if (chunk.isEmpty()) {
+        PbFileState->setValue(0);
+        _sendFileState = false;
+        showMessage(QStringLiteral("ReadFileError"));
+        return;
+    }
+    SendBytesNoCheckAsync(chunk).then(this, [this, file, offset, total, n = chunk.size()](bool ok) {
+        if (!ok) {
+            _sendFileState = false;
+            return;
+        }
+        PbFileState->setValue(int(double(offset) / double(total) * 100.0));
+        if (n < FileChunk) {
+            PbFileState->setValue(0);
+            _sendFileState = false;
+            return;
+        }
+        sendNextChunk(file, offset + n);
+    });
+}
+
+void UartPage::ScheduledSendingTimer_Tick()
+{
+    if (isTimeSending)
+        return;
+    isTimeSending = true;
+    if (TxtSend->toPlainText().isEmpty()) {
+        isTimeSending = false;
+        return;
+    }
+    const auto bytes = GetInputStringBytesAsync(true);
+    if (!bytes) {
+        isTimeSending = false;
+        return;
+    }
+    SendBytesAsync(*bytes).then(this, [this](bool) { isTimeSending = false; });
+}
+
+void UartPage::ChkTimeSend_Click()
+{
+    if (!ChkTimeSend->IsOn()) {
+        ScheduledSendingTimer.stop();
+        return;
+    }
+    if (!m_serialPort->Linkstate())
+        showMessage(QStringLiteral("ComNoOpen"));
+    TxtTime_LostFocus();
+    bool ok = false;
+    double seconds = TxtTime->text().toDouble(&ok);
+    if (!ok || seconds < 0.05)
+        seconds = 1.0;
+    ScheduledSendingTimer.setInterval(int(seconds * 1000.0));
+    ScheduledSendingTimer.start();
+}
+
+void UartPage::TxtTime_LostFocus()
+{
+    const QString text = TxtTime->text().trimmed();
+    if (text.isEmpty()) {
+        TxtTime->setText(AppConfig::ReadString(QStringLiteral("TimerSendValue")).value_or(QStringLiteral("1.0")));
+        return;
+    }
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok) {
+        // Passed the character filter but is no number ("."): the default.
+        TxtTime->setText(QStringLiteral("1.0"));
+        return;
+    }
+    if (seconds < 0.05) {
+        TxtTime->setText(QStringLiteral("0.05"));
+        showMessage(QStringLiteral("MinScheduledTime"));
+    }
+}
+
+void UartPage::TxtTime_TextChanged()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d*\\.?\\d*$"));
+    const QString text = TxtTime->text();
+    if (text.isEmpty() || re.match(text).hasMatch())
+        return;
+    const int caret = TxtTime->cursorPosition();
+    if (caret > 0) {
+        QString fixed = text;
+        fixed.remove(caret - 1, 1);
+        TxtTime->setText(fixed);
+        TxtTime->setCursorPosition(caret - 1);
+    }
+    showMessage(QStringLiteral("OnlyNumbers"));
+}
+
+void UartPage::setTimerSendEnabled(bool enabled)
+{
+    ChkHexSend->setEnabled(enabled);
+    BtnHexSend->setEnabled(enabled);
+    TxtTime->setEnabled(enabled);
+    ChkTimeSend->setEnabled(enabled);
+    ChkAddCheck->setEnabled(enabled);
+}
+
+void UartPage::ChkSendFile_Click()
+{
+    if (ChkSendFile->IsOn()) {
+        const QString path = PickSendFile ? PickSendFile()
+                                          : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*"));
+        if (path.isEmpty()) {
+            ChkSendFile->SetIsChecked(false);
+            return;
+        }
+        rememberSendFile(path);
+        return;
+    }
+    _sendFile.clear();
+    TxtSendFile->clear();
+    PbFileState->setValue(0);
+    _sendFileState = false;
+    setTimerSendEnabled(true);
+}
+
+void UartPage::SetSendFile(const QString &path)
+{
+    ChkSendFile->SetIsChecked(true);
+    rememberSendFile(path);
+}
+
+void UartPage::rememberSendFile(const QString &path)
+{
+    setTimerSendEnabled(false);
+    ChkTimeSend->SetIsChecked(false);
+    ScheduledSendingTimer.stop();
+    _sendFile = path;
+    TxtSendFile->setPlainText(GetResString(QStringLiteral("UartRes"), QStringLiteral("SendsAnExternalFile"))
+                              + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n")
+                              + QStringLiteral("File Size ") + QString::number(QFileInfo(path).size())
+                              + QStringLiteral(" Bytes"));
+}
+
+void UartPage::BtnChangeFile_Click()
+{
+    const QString path = PickSendFile ? PickSendFile()
+                                      : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*"));
+    if (path.isEmpty()) {
+        ChkSendFile->SetIsChecked(false);
+        ChkSendFile_Click();
+        return;
+    }
+    ChkSendFile->SetIsChecked(true);
+    rememberSendFile(path);
+}
+
+void UartPage::ChkHexSend_Click()
+{
+    const bool hex = ChkHexSend->IsOn();
+    const QString converted = UartSendText::ConvertBox(GetInputString(), hex, m_vm.CmbLineBreakIndex(),
+                                                       Encoding::FromName(m_encodeType->encoding()));
+    // The filter must not run over the converted text a second time.
+    QString shown = converted;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const bool blocked = TxtSend->blockSignals(true);
+    TxtSend->setPlainText(shown);
+    TxtSend->blockSignals(blocked);
+    TxtSend->moveCursor(QTextCursor::End);
+}

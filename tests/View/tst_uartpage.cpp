@@ -1,0 +1,428 @@
+#include "View/UartCheckBox.h"
+#include "View/UartPage.h"
+#include "PtyPair.h"
+#include "TestEnv.h"
+#include "Velkin/UserControls/ColorPickerPen.h"
+#include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/UserControls/ToastPopup.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/AppLifecycle.h"
+#include "Velkin/foundation/ResourceText.h"
+#include "Velkin/ports/BackgroundExtendedRunning.h"
+#include "Velkin/ports/EncodeType.h"
+#include "platform/SleepInhibitorBackend.h"
+#include "Velkin/ports/SerialPort.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+// The terminal page end to end: a pty stands in for the device, the page is
+// driven by its element names.
+class TstUartPage : public QObject
+{
+    Q_OBJECT
+
+    struct Rig
+    {
+        TestEnv env;
+        std::unique_ptr<SerialPort> port;
+        std::unique_ptr<EncodeType> encode;
+        std::unique_ptr<UartPage> page;
+        Rig()
+        {
+            port = std::make_unique<SerialPort>();
+            port->Init();
+            encode = std::make_unique<EncodeType>();
+        }
+        void makePage()
+        {
+            page = std::make_unique<UartPage>(port.get(), encode.get());
+            page->resize(1000, 700);
+            page->show();
+        }
+        template<typename T>
+        T *el(const char *name)
+        {
+            auto *w = page->findChild<T *>(QString::fromLatin1(name));
+            if (!w)
+                qFatal("no element %s", name);
+            return w;
+        }
+        ~Rig()
+        {
+            page.reset();
+            port->CloseDevice();
+        }
+    };
+
+    static QString uart(const char *key) { return GetResString(QStringLiteral("UartRes"), QString::fromLatin1(key)); }
+
+    static QString viewText(UartPage *page)
+    {
+        auto f = page->findChild<EditBox *>(QStringLiteral("ReadEditBox"))->GetTextAsync();
+        while (!f.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return f.result();
+    }
+
+    // Reads the master while the page's event loop keeps running (continuations
+    // of writes run there).
+    static QByteArray readPumping(PtyPair &pty, int want, int timeoutMs)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < want && t.elapsed() < timeoutMs) {
+            got += pty.readMaster(want - int(got.size()), 10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return got;
+    }
+
+    static QStringList toasts(QWidget *w)
+    {
+        QStringList texts;
+        for (auto *t : w->window()->findChildren<ToastPopup *>())
+            texts << t->Text();
+        return texts;
+    }
+
+    // Opens the page's link on COM3, which the first pty in the folder becomes.
+    static void openOnCom3(Rig &rig, PtyPair &pty)
+    {
+        QVERIFY(pty.linkInto(rig.env.deviceFolder(), QStringLiteral("ttyUSB0")));
+        rig.el<QComboBox>("CmbComName")->setCurrentIndex(2);
+        rig.el<QPushButton>("BtnOpen")->click();
+        QVERIFY2(rig.port->Linkstate(), qPrintable(toasts(rig.page.get()).join('|')));
+        QCOMPARE(rig.el<QPushButton>("BtnOpen")->text(), uart("ClosedPort"));
+    }
+
+    // The machine's sleep block is granted at once.
+    class GrantingInhibitor : public SleepInhibitorBackend
+    {
+    public:
+        void Acquire(const QString &, std::function<void(int)> done) override { done(1); }
+        void Release(int) override {}
+    };
+
+private slots:
+    void initTestCase() { BackgroundExtendedRunning::SetBackend(std::make_unique<GrantingInhibitor>()); }
+    void init() { AppLifecycle::Instance()->Reset(); }
+
+    void receiveAndSendText()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+
+        QVERIFY(pty.writeMaster("hello 世界"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("hello 世界")), 5000);
+        QTRY_COMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("12"));
+
+        // Line ending CR: typed line breaks go out as CR.
+        rig.el<QComboBox>("CmbLineBreak")->setCurrentIndex(1);
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("ab\ncd"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(pty.readMaster(5, 3000), QByteArray("ab\rcd"));
+        QTRY_COMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("5"));
+
+        // Hex both ways; the narrow toggle follows the check box.
+        rig.el<UartCheckBox>("ChkHexSend")->click();
+        QVERIFY(rig.el<QToolButton>("BtnHexSend")->isChecked());
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("01 0a ff"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(pty.readMaster(3, 3000), QByteArray("\x01\x0a\xff", 3));
+        rig.el<QToolButton>("BtnHexShow")->click();
+        QVERIFY(rig.el<UartCheckBox>("ChkHexShow")->IsOn());
+        QVERIFY(pty.writeMaster(QByteArray("\x48\x65", 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).endsWith(QStringLiteral("48 65 ")), 5000);
+
+        // Clearing empties the view and both counters.
+        rig.el<QPushButton>("LbtnClear")->click();
+        QTRY_COMPARE(viewText(rig.page.get()), QString());
+        QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("0"));
+        QCOMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("0"));
+    }
+
+    void echoMarksBothDirections()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<UartCheckBox>("ChkShowSend")->click();
+        QCOMPARE(rig.page->Vm()->IsShowSend(), std::optional<bool>(true));
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("ping"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(pty.readMaster(6, 3000), QByteArray("ping"));
+        QVERIFY(pty.writeMaster("pong"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("pong")), 5000);
+        const QString text = viewText(rig.page.get());
+        QVERIFY2(text.startsWith(QStringLiteral("» ping")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("« pong")), qPrintable(text));
+        // Sending after received text that ended mid-line starts a new line.
+        rig.el<QPushButton>("SendBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).count(QStringLiteral("» ping")) == 2, 5000);
+        QVERIFY(!viewText(rig.page.get()).contains(QStringLiteral("pong» ")));
+    }
+
+    void openRefusals_data()
+    {
+        QTest::addColumn<bool>("customEmpty");
+        QTest::addColumn<bool>("byCom");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("custom rate empty") << true << true << uart("EnterTheBaudRate");
+        QTest::newRow("COM name absent") << false << true << uart("NoDevice");
+        QTest::newRow("no device chosen") << false << false << uart("NotSelectSerialDevice");
+    }
+    void openRefusals()
+    {
+        QFETCH(bool, customEmpty);
+        QFETCH(bool, byCom);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.makePage();
+        if (!byCom)
+            rig.el<QPushButton>("BtnIsCom")->click();
+        QCOMPARE(rig.page->Vm()->IsUseCom(), byCom);
+        if (customEmpty) {
+            rig.el<QToolButton>("BtnIsCustom")->click();
+            rig.el<QLineEdit>("TxbCustom")->clear();
+        }
+        rig.el<QComboBox>("CmbComName")->setCurrentIndex(40);
+        rig.el<QPushButton>("BtnOpen")->click();
+        QVERIFY(!rig.port->Linkstate());
+        QCOMPARE(toasts(rig.page.get()), QStringList{message});
+        QCOMPARE(rig.el<QPushButton>("BtnOpen")->text(), uart("OpenPort"));
+    }
+
+    void sendWhileClosedRefused()
+    {
+        Rig rig;
+        rig.makePage();
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("x"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(toasts(rig.page.get()), QStringList{uart("ComNoOpen")});
+    }
+
+    void illegalHexNotSent()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<UartCheckBox>("ChkHexSend")->click();
+        // Typed characters are filtered; set text the filter cannot see.
+        rig.el<QPlainTextEdit>("TxtSend")->blockSignals(true);
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("01 zz"));
+        rig.el<QPlainTextEdit>("TxtSend")->blockSignals(false);
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(toasts(rig.page.get()).join('|'), uart("HEXLegalChar"));
+        QCOMPARE(pty.readMaster(1, 300), QByteArray());
+        // The guard was cleared: a legal send goes out.
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("41"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(pty.readMaster(1, 3000), QByteArray("A"));
+    }
+
+    void deviceGoneClosesSilently()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        pty.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.port->Linkstate(), 5000);
+        QCOMPARE(rig.el<QPushButton>("BtnOpen")->text(), uart("OpenPort"));
+        QTest::qWait(100);
+        QCOMPARE(toasts(rig.page.get()).join('|'), QString());
+    }
+
+    void choosingAnotherPortMovesTheLink()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair first;
+        openOnCom3(rig, first);
+        PtyPair second;
+        QVERIFY(second.linkInto(rig.env.deviceFolder(), QStringLiteral("ttyUSB1")));
+        rig.port->RefreshSerialPort(); // the second device gets its COM name
+        rig.el<QComboBox>("CmbComName")->setCurrentIndex(3);
+        QVERIFY2(rig.port->Linkstate(), qPrintable(toasts(rig.page.get()).join('|')));
+        QVERIFY(second.writeMaster("from second"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("from second")), 5000);
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("to second"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(second.readMaster(9, 3000), QByteArray("to second"));
+        QCOMPARE(first.readMaster(1, 200), QByteArray());
+    }
+
+    void fileSendInChunks()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.bin"));
+        QByteArray data;
+        for (int i = 0; i < 600; ++i)
+            data.append(char('a' + i % 26));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(data);
+        }
+        rig.page->PickSendFile = [path] { return path; };
+        rig.el<UartCheckBox>("ChkSendFile")->click();
+        QVERIFY(rig.el<QPlainTextEdit>("TxtSendFile")->toPlainText().endsWith(QStringLiteral("File Size 600 Bytes")));
+        QVERIFY(!rig.el<UartCheckBox>("ChkTimeSend")->isEnabled());
+        rig.el<QPushButton>("SendBtn")->click();
+        const QByteArray got = readPumping(pty, 600, 5000);
+        QCOMPARE(got.size(), data.size());
+        QCOMPARE(got, data);
+        QTRY_COMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("600"));
+        QCOMPARE(rig.el<QProgressBar>("PbFileState")->value(), 0);
+        // Unchecking forgets the file and gives the other options back.
+        rig.el<UartCheckBox>("ChkSendFile")->click();
+        QVERIFY(rig.el<UartCheckBox>("ChkTimeSend")->isEnabled());
+        QCOMPARE(rig.el<QPlainTextEdit>("TxtSendFile")->toPlainText(), QString());
+    }
+
+    void streamingToFile()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        auto fileText = [path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+        };
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QCOMPARE(fileText(), QString());
+        QVERIFY(pty.writeMaster("first part"));
+        QTRY_VERIFY_WITH_TIMEOUT(fileText() == QStringLiteral("first part"), 7000);
+        QTRY_VERIFY(rig.el<QLabel>("TxtSaveFilePath")->text().endsWith(QStringLiteral("   10 Bytes")));
+
+        // Text still pending when the program ends reaches the file.
+        QVERIFY(pty.writeMaster(" and the rest"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).endsWith(QStringLiteral("the rest")), 5000);
+        QCOMPARE(fileText(), QStringLiteral("first part"));
+        AppLifecycle::Instance()->RaiseSuspending();
+        QCOMPARE(fileText(), QStringLiteral("first part and the rest"));
+    }
+
+    void settingsComeBack()
+    {
+        Rig rig;
+        rig.makePage();
+        rig.el<UartCheckBox>("ChkHexSend")->click();
+        rig.el<UartCheckBox>("ChkHexShow")->click();
+        rig.el<UartCheckBox>("ChkBrokenFrame")->click();
+        rig.el<ColorPickerPen>("SendStringColor")->SetColorIndex(4);
+        rig.el<UartCheckBox>("ChkShowSend")->click();
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("41 42 "));
+        rig.el<QLineEdit>("TxtTime")->setText(QStringLiteral("2.5"));
+        rig.el<UartCheckBox>("ChkAddCheck")->click();
+        rig.el<UartCheckBox>("ChkReceiveScript")->click();
+        rig.el<QLineEdit>("TxtFrameTime")->setText(QStringLiteral("33"));
+        rig.el<QComboBox>("CmbLineBreak")->setCurrentIndex(2);
+        rig.el<QPushButton>("BtnIsCom")->click();
+        const QString checkScript = rig.el<QComboBox>("CmbJs")->currentText();
+        const QString receiveScript = rig.el<QComboBox>("CmbReceiveJs")->currentText();
+        AppLifecycle::Instance()->RaiseSuspending();
+        rig.page.reset();
+
+        AppLifecycle::Instance()->Reset();
+        rig.makePage();
+        QVERIFY(rig.el<UartCheckBox>("ChkHexSend")->IsOn());
+        QVERIFY(rig.el<UartCheckBox>("ChkHexShow")->IsOn());
+        QVERIFY(rig.page->IsHexDisplay());
+        QVERIFY(rig.el<UartCheckBox>("ChkBrokenFrame")->IsOn());
+        QCOMPARE(rig.el<ColorPickerPen>("SendStringColor")->ColorIndex(), 4);
+        QCOMPARE(rig.page->Vm()->IsShowSend(), std::optional<bool>(true));
+        QCOMPARE(rig.el<QPlainTextEdit>("TxtSend")->toPlainText(), QStringLiteral("41 42 "));
+        QCOMPARE(rig.el<QLineEdit>("TxtTime")->text(), QStringLiteral("2.5"));
+        QVERIFY(rig.el<UartCheckBox>("ChkAddCheck")->IsOn());
+        QVERIFY(rig.page->Vm()->IsUseRecriveJs());
+        QCOMPARE(rig.el<QLineEdit>("TxtFrameTime")->text(), QStringLiteral("33"));
+        QCOMPARE(rig.page->ReceivePath().BrokenFrameByte.load(), 33.0);
+        QCOMPARE(rig.el<QComboBox>("CmbLineBreak")->currentIndex(), 2);
+        QCOMPARE(rig.page->Vm()->LineBreakString(), QStringLiteral("\n"));
+        QVERIFY(!rig.page->Vm()->IsUseCom());
+        // A script list without a selection stores nothing.
+        auto stored = [](const QString &name) { return name.isEmpty() ? std::nullopt : std::optional<QString>(name); };
+        QCOMPARE(AppConfig::ReadString(QStringLiteral("UartCmbJsFileName")), stored(checkScript));
+        QCOMPARE(AppConfig::ReadString(QStringLiteral("UartCmbjsReceiveFileName")), stored(receiveScript));
+    }
+
+    void firstStartDefaults()
+    {
+        Rig rig;
+        rig.makePage();
+        QVERIFY(!rig.el<UartCheckBox>("ChkHexSend")->IsOn());
+        QVERIFY(!rig.el<UartCheckBox>("ChkHexShow")->IsOn());
+        QCOMPARE(rig.page->Vm()->IsShowSend(), std::optional<bool>(false));
+        QCOMPARE(rig.el<QLineEdit>("TxtTime")->text(), QStringLiteral("1.0"));
+        QCOMPARE(rig.el<QLineEdit>("TxtFrameTime")->text(), QStringLiteral("20"));
+        QCOMPARE(rig.page->Vm()->LineBreakString(), QStringLiteral("\r\n"));
+        QVERIFY(rig.page->Vm()->IsUseCom());
+        QVERIFY(rig.el<QComboBox>("CmbComName")->isVisibleTo(rig.page.get()));
+        QVERIFY(!rig.el<QPushButton>("SerialPortBtn")->isVisibleTo(rig.page.get()));
+        // Frame length 4 or less is refused and reset.
+        auto *frame = rig.el<QLineEdit>("TxtFrameTime");
+        frame->setText(QStringLiteral("3"));
+        emit frame->returnPressed();
+        QCOMPARE(frame->text(), QStringLiteral("20"));
+        QCOMPARE(toasts(rig.page.get()), QStringList{uart("MinFrameByte")});
+        // A nullable box never reaches the partial state by clicks.
+        auto *hex = rig.el<UartCheckBox>("ChkHexShow");
+        for (int i = 0; i < 3; ++i) {
+            hex->click();
+            QVERIFY(hex->checkState() != Qt::PartiallyChecked);
+        }
+    }
+
+    void narrowArrangement()
+    {
+        Rig rig;
+        rig.makePage();
+        auto *bar = rig.el<QWidget>("SimpleBtnPanel");
+        QVERIFY(!bar->isVisible());
+        rig.page->resize(500, 700);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(rig.page->property("PageSizeStatesGroup").toString(), QStringLiteral("NarrowState"));
+        auto *pane = rig.el<QWidget>("SplitViewPane");
+        QVERIFY(!pane->isVisible());
+        rig.el<QPushButton>("NarrowPanelBtn")->click();
+        QVERIFY(pane->isVisible());
+        rig.page->resize(1000, 700);
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(pane->isVisible());
+    }
+};
+
+QTEST_MAIN(TstUartPage)
+#include "tst_uartpage.moc"
