@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 
 ScriptEditorPage::ScriptEditorPage(ScriptEditorModel::Kind kind, const QString &titleKey, bool withHelp,
@@ -97,6 +98,24 @@ int ScriptEditorPage::selectedIndex() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+QString ScriptEditorPage::editorText() const
+{
+    // The editor keeps line breaks as "\n"; the scripts ship with "\r\n" and
+    // saving must not rewrite every line of a file that was only touched.
+    QString text = jsShow->toPlainText();
+    if (m_fileUsesCrLf)
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QString ScriptEditorPage::inputText() const
+{
+    // As typed on the terminal's send box: the line-break rules expect "\r\n".
+    QString text = TxtIn->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
 Encoding ScriptEditorPage::CurrentEncoding() const
 {
     return m_uartPage ? m_uartPage->CurrentEncoding() : Encoding::UTF8();
@@ -150,6 +169,7 @@ void ScriptEditorPage::listView_SelectionChanged()
     }
     // Loading is no edit: the save button stays collapsed.
     disconnect(m_jsShowTextChanged);
+    m_fileUsesCrLf = text->contains(QStringLiteral("\r\n"));
     jsShow->setPlainText(*text);
     m_model.SetIsShowSave(false);
     m_jsShowTextChanged = connect(jsShow, &QPlainTextEdit::textChanged, this, &ScriptEditorPage::jsShow_TextChanged);
@@ -181,7 +201,7 @@ void ScriptEditorPage::BtnSave_Click()
     if (name.isEmpty())
         return;
     m_model.SetIsShowSave(false);
-    if (!m_model.SaveScript(name, jsShow->toPlainText())) {
+    if (!m_model.SaveScript(name, editorText())) {
         m_model.SetIsShowSave(true);
         ShowNotification(QStringLiteral("ScriptFileWriteError"));
     }
@@ -189,7 +209,7 @@ void ScriptEditorPage::BtnSave_Click()
 
 void ScriptEditorPage::BtnRun_Click()
 {
-    const QString input = TxtIn->toPlainText();
+    const QString input = inputText();
     if (input.isEmpty()) {
         Out->setPlainText(QStringLiteral("No input."));
         return;
@@ -210,7 +230,7 @@ void ScriptEditorPage::BtnRun_Click()
         return;
     }
     // The editor's text, saved or not.
-    Out->setPlainText(RunTest(*host, jsShow->toPlainText(), *prepared));
+    Out->setPlainText(RunTest(*host, editorText(), *prepared));
 }
 
 ScriptEditorModel::AddResult ScriptEditorPage::AddJsFileAsync(const QString &name, const QString &content)
@@ -264,11 +284,20 @@ void ScriptEditorPage::BtnDelete_Click()
     const int index = selectedIndex();
     if (index < 0)
         return;
+    // Unselected first: otherwise the view selects a neighbour as the row goes
+    // and loads it. The editor keeps the deleted text.
+    listView->selectionModel()->clear();
     if (!m_model.DeleteScript(index)) {
+        // Selected again quietly: a reload would drop the editor's unsaved text.
+        {
+            const QSignalBlocker block(listView->selectionModel());
+            listView->selectionModel()->setCurrentIndex(m_model.jsFileName()->index(index),
+                                                        QItemSelectionModel::ClearAndSelect);
+        }
+        listView->viewport()->update();
         ShowNotification(QStringLiteral("ScriptFileDeleteError"));
         return;
     }
-    // The editor keeps the deleted text; nothing is selected any more.
     listView->selectionModel()->clear();
 }
 
@@ -308,7 +337,7 @@ void ScriptEditorPage::RbHex_Click()
         return;
     m_model.SetisHexOld(true);
     m_model.StoreIsHex(true);
-    const QString text = TxtIn->toPlainText();
+    const QString text = inputText();
     if (text.isEmpty())
         return;
     const int lineBreak = m_uartPage ? m_uartPage->LineBreakIndex() : 0;

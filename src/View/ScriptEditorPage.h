@@ -115,9 +115,12 @@ private:
     bool InputName_KeyDown(QKeyEvent *event);
     void selectName(const QString &name);
     int selectedIndex() const;
+    QString editorText() const;
+    QString inputText() const;
 
     ScriptEditorModel m_model;
     std::unique_ptr<ScriptEditorTerminal> m_uartPage;
     QMetaObject::Connection m_jsShowTextChanged;
     bool m_loaded = false;
+    bool m_fileUsesCrLf = false; // the loaded file's line ending, kept when saving
 };

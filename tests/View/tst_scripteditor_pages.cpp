@@ -1,0 +1,577 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "TestEnv.h"
+#include "View/EditJsCheckFilePage.h"
+#include "View/EditReceiveScriptPage.h"
+#include "Velkin/UserControls/Dialog.h"
+#include "Velkin/UserControls/ToastPopup.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
+#include "script-host/ChakraHost.h"
+#include "script-host/jaCheckScriptStringTemplate.h"
+#include "script-host/jsCheckScriptString.h"
+
+#include <memory>
+
+namespace {
+
+// Stands in for the terminal page: its choices, line ending and encoding, and
+// the one script host.
+class FakeTerminal : public ScriptEditorTerminal
+{
+public:
+    ChakraHost *host = nullptr;
+    QString sendSelection, receiveSelection;
+    int lineBreak = 0;
+    Encoding encoding = Encoding::UTF8();
+    int reReads = 0;
+
+    ChakraHost *ScriptHost() override { return host; }
+    QString SendJsSelection() const override { return sendSelection; }
+    QString ReceiveJsSelection() const override { return receiveSelection; }
+    int LineBreakIndex() const override { return lineBreak; }
+    Encoding CurrentEncoding() const override { return encoding; }
+    void InitCheckScriptAsync() override { ++reReads; }
+};
+
+void writeFile(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+QStringList toasts(QWidget *page)
+{
+    QStringList texts;
+    for (const ToastPopup *toast : page->window()->findChildren<ToastPopup *>())
+        texts.append(toast->Text());
+    return texts;
+}
+
+QString uartText(const char *key)
+{
+    return GetResString(QStringLiteral("UartRes"), QString::fromLatin1(key));
+}
+
+} // namespace
+
+// Both editor pages, driven through their named elements, running scripts in
+// the real script host.
+class TestScriptEditorPages : public QObject
+{
+    Q_OBJECT
+
+    ChakraHost host;
+    std::unique_ptr<TestEnv> env;
+    FakeTerminal *terminal = nullptr;
+    std::unique_ptr<ScriptEditorPage> page;
+
+    QString checkFile(const QString &name) const
+    {
+        return QDir(AppConfig::LocalFolder()).filePath("JsCheckScript/" + name + ".js");
+    }
+    QString receiveFile(const QString &name) const
+    {
+        return QDir(AppConfig::LocalFolder()).filePath("JsReceiveScript/" + name + ".js");
+    }
+
+    void open(bool receive, const QString &selection = QString(), int lineBreak = 0)
+    {
+        auto fake = std::make_unique<FakeTerminal>();
+        fake->host = &host;
+        fake->sendSelection = fake->receiveSelection = selection;
+        fake->lineBreak = lineBreak;
+        terminal = fake.get();
+        if (receive)
+            page = std::make_unique<EditReceiveScriptPage>(std::move(fake));
+        else
+            page = std::make_unique<EditJsCheckFilePage>(std::move(fake));
+        page->resize(1000, 600);
+        page->show(); // Loaded
+    }
+
+    QStringList listed() const { return page->Model()->Names(); }
+
+private slots:
+    void initTestCase()
+    {
+        LoadResLanguage(QStringLiteral("en-US"));
+        QCOMPARE(host.init(), QString("NoError"));
+        host.InitNativeApi();
+    }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        writeFile(checkFile("ADD8"), jsCheckScriptString().ADD8);
+        writeFile(checkFile("Sum"), "sum script");
+        writeFile(receiveFile("Echo"), "receive.get()");
+    }
+    void cleanup()
+    {
+        page.reset(); // its toasts and dialogs with it
+        terminal = nullptr;
+        env.reset();
+    }
+
+    void loadingListsAndSelectsTheTerminalsScript_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("check") << false << "Sum" << "sum script";
+        QTest::newRow("receive") << true << "Echo" << "receive.get()";
+        QTest::newRow("terminal chose none") << false << "" << "";
+        // The terminal matches names ignoring case; the editor's list does not.
+        QTest::newRow("other letter case") << false << "sum" << "";
+    }
+    void loadingListsAndSelectsTheTerminalsScript()
+    {
+        QFETCH(bool, receive);
+        QFETCH(QString, selection);
+        QFETCH(QString, shown);
+        open(receive, selection);
+        QCOMPARE(listed(), receive ? QStringList({"Echo"}) : QStringList({"ADD8", "Sum"}));
+        QCOMPARE(page->jsShow->toPlainText(), shown);
+        QCOMPARE(page->SelectedName(), shown.isEmpty() ? QString() : selection);
+        QVERIFY(!page->BtnSave->isVisibleTo(page.get())); // loading is no edit
+        QCOMPARE(page->BtnHelp != nullptr, receive);
+    }
+
+    void editingShowsSaveAndSavingWritesTheFile()
+    {
+        open(false, "Sum");
+        page->jsShow->setPlainText("changed");
+        QVERIFY(page->BtnSave->isVisibleTo(page.get()));
+        page->BtnSave->click();
+        QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
+        QCOMPARE(readFile(checkFile("Sum")), QString("changed"));
+
+        // Choosing another file shows it and hides Save again.
+        page->jsShow->setPlainText("unsaved");
+        page->listView->setCurrentIndex(page->Model()->jsFileName()->index(0));
+        QCOMPARE(page->jsShow->toPlainText(), jsCheckScriptString().ADD8.replace("\r\n", "\n"));
+        QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
+        QCOMPARE(readFile(checkFile("Sum")), QString("changed"));
+    }
+
+    void savingKeepsTheFilesLineEndings_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\r\nb\r\nc";
+        QTest::newRow("LF") << "a\nb\n" << "a\nb\nc";
+    }
+    void savingKeepsTheFilesLineEndings()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, saved);
+        writeFile(checkFile("Lines"), original);
+        open(false, "Lines");
+        page->jsShow->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page->jsShow, "c");
+        page->BtnSave->click();
+        QCOMPARE(readFile(checkFile("Lines")), saved);
+    }
+
+    void editingWithoutSelectionShowsNoSave()
+    {
+        open(false);
+        page->jsShow->setPlainText("typed");
+        QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
+        page->BtnSave->click();
+        QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
+    }
+
+    void tabInsertsFourSpacesAndKeepsTheScrollPosition()
+    {
+        open(false, "Sum");
+        QString longText;
+        for (int i = 0; i < 200; ++i)
+            longText += QStringLiteral("line %1\n").arg(i);
+        page->jsShow->setPlainText(longText);
+        page->jsShow->setFocus();
+        QTextCursor cursor = page->jsShow->textCursor();
+        cursor.setPosition(longText.indexOf("line 100"));
+        page->jsShow->setTextCursor(cursor);
+        QScrollBar *scroll = page->jsShow->verticalScrollBar();
+        scroll->setValue(scroll->maximum() / 3);
+        const int top = scroll->value();
+
+        QTest::keyClick(page->jsShow, Qt::Key_Tab);
+        QVERIFY(page->jsShow->toPlainText().contains("\n    line 100\n"));
+        QCOMPARE(page->jsShow->textCursor().position(), longText.indexOf("line 100") + 4);
+        QCOMPARE(scroll->value(), top);
+        QCOMPARE(page->jsShow->toPlainText().count('\t'), 0);
+        QVERIFY(page->BtnSave->isVisibleTo(page.get()));
+    }
+
+    void addCreatesTheStartingTextWithTheName_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("check, button") << false << false;
+        QTest::newRow("receive, Enter") << true << true;
+    }
+    void addCreatesTheStartingTextWithTheName()
+    {
+        QFETCH(bool, receive);
+        QFETCH(bool, byEnter);
+        open(receive);
+        QTest::keyClicks(page->InputName, "Mine ");
+        if (byEnter)
+            QTest::keyClick(page->InputName, Qt::Key_Return);
+        else
+            page->BtnAdd->click();
+        const QString path = receive ? receiveFile("Mine ") : checkFile("Mine ");
+        const QString expected = ScriptEditorModel::NewFileContent(
+            receive ? EditReceiveScriptPage::PageKind().startText : EditJsCheckFilePage::PageKind().startText, "Mine ");
+        QCOMPARE(readFile(path), expected);
+        QVERIFY(expected.contains("\r\n"));
+        QCOMPARE(listed().last(), QString("Mine "));
+        QCOMPARE(page->SelectedName(), QString("Mine "));
+        QCOMPARE(page->jsShow->toPlainText(), QString(expected).replace("\r\n", "\n"));
+        QCOMPARE(page->InputName->text(), QString());
+        QVERIFY(toasts(page.get()).isEmpty());
+    }
+
+    void addRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("empty") << "" << uartText("FileIsNotEmpty") << "";
+        QTest::newRow("dot dot") << ".." << uartText("IllegalCharacters") << "";
+        // The listed entry is selected only when spelled exactly like the name.
+        QTest::newRow("duplicate in other case") << "sum" << uartText("DuplicateName") << "";
+        QTest::newRow("duplicate") << "Sum" << uartText("DuplicateName") << "Sum";
+    }
+    void addRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, selected);
+        open(false);
+        page->InputName->setText(name);
+        page->BtnAdd->click();
+        QCOMPARE(toasts(page.get()), QStringList({message}));
+        QCOMPARE(listed(), QStringList({"ADD8", "Sum"}));
+        QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
+        QCOMPARE(QDir(QFileInfo(checkFile("x")).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"ADD8.js", "Sum.js"}));
+        QCOMPARE(page->SelectedName(), selected);
+    }
+
+    void typingAnIllegalCharacterTellsAtOnce()
+    {
+        open(false);
+        QTest::keyClicks(page->InputName, "ab");
+        QVERIFY(toasts(page.get()).isEmpty());
+        QTest::keyClicks(page->InputName, "*");
+        QCOMPARE(toasts(page.get()), QStringList({uartText("IllegalCharacters")}));
+        QCOMPARE(page->InputName->text(), QString("ab"));
+    }
+
+    void templateMakesAFileNamedAfterIt()
+    {
+        open(false);
+        const jaCheckScriptStringTemplate templates;
+        QCOMPARE(page->LvwTemplate->count(), templates.jsList.size());
+        page->BtnTemplateList->click(); // none selected: nothing
+        QCOMPARE(listed(), QStringList({"ADD8", "Sum"}));
+
+        page->BtnTemplate->click();
+        page->LvwTemplate->setCurrentRow(1);
+        page->BtnTemplateList->click();
+        QCOMPARE(listed().last(), templates.jsList.at(1).Name);
+        QCOMPARE(readFile(checkFile(templates.jsList.at(1).Name)), templates.jsList.at(1).Content);
+
+        page->BtnTemplateList->click(); // a second time: already there
+        QCOMPARE(toasts(page.get()), QStringList({uartText("DuplicateName")}));
+        QCOMPARE(listed().count(templates.jsList.at(1).Name), 1);
+    }
+
+    void deleteLeavesNoSelectionAndKeepsTheText()
+    {
+        open(false, "Sum");
+        page->BtnDelete->click();
+        QVERIFY(!QFileInfo::exists(checkFile("Sum")));
+        QCOMPARE(listed(), QStringList({"ADD8"}));
+        QCOMPARE(page->SelectedName(), QString());
+        QCOMPARE(page->jsShow->toPlainText(), QString("sum script"));
+
+        // Nothing selected: save and delete do nothing.
+        page->jsShow->setPlainText("edited");
+        page->BtnSave->click();
+        page->BtnDelete->click();
+        QVERIFY(!QFileInfo::exists(checkFile("Sum")));
+        QCOMPARE(readFile(checkFile("ADD8")), jsCheckScriptString().ADD8);
+        QCOMPARE(listed(), QStringList({"ADD8"}));
+    }
+
+    void sampleInputModeRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lineBreak");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("ascii") << "AB" << 0 << "41 42 " << "AB";
+        QTest::newRow("utf-8") << QString::fromUtf8("中a") << 0 << "E4 B8 AD 61 " << QString::fromUtf8("中a");
+        QTest::newRow("line break as CR LF") << "a\nb" << 0 << "61 0D 0A 62 " << "a\r\nb";
+        QTest::newRow("line break as CR") << "a\nb" << 1 << "61 0D 62 " << "a\rb";
+        QTest::newRow("line break as LF") << "a\nb" << 2 << "61 0A 62 " << "a\nb";
+    }
+    void sampleInputModeRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lineBreak);
+        QFETCH(QString, hex);
+        QFETCH(QString, back);
+        open(false, "ADD8", lineBreak);
+        page->TxtIn->setPlainText(text);
+        page->RbHex->click();
+        QCOMPARE(page->TxtIn->toPlainText(), hex);
+        QCOMPARE(AppConfig::ReadBool("JsTxtIsHex"), std::optional<bool>(true));
+        QCOMPARE(AppConfig::ReadString("JsTxtIn"), std::optional<QString>(hex));
+        page->RbHex->click(); // already hexadecimal: nothing
+        QCOMPARE(page->TxtIn->toPlainText(), hex);
+
+        page->RbAscii->click();
+        // The box shows any line break as one.
+        QCOMPARE(page->TxtIn->toPlainText(), QString(back).replace("\r\n", "\n").replace('\r', '\n'));
+        QCOMPARE(AppConfig::ReadBool("JsTxtIsHex"), std::optional<bool>(false));
+    }
+
+    void hexInputIsFilteredAndSpaced()
+    {
+        open(false);
+        page->RbHex->click();
+        page->TxtIn->setFocus();
+        QTest::keyClicks(page->TxtIn, "12g34");
+        QCOMPARE(page->TxtIn->toPlainText(), QString("12 34"));
+    }
+
+    void sampleInputIsStoredAndRestored()
+    {
+        {
+            open(true);
+            page->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(page.get()));
+            page->TxtIn->setFocus();
+            QTest::keyClicks(page->TxtIn, "hello");
+            page->InputName->setFocus(); // lost focus stores
+            QCOMPARE(AppConfig::ReadString("JsReceiveTxtIn"), std::optional<QString>("hello"));
+            QCOMPARE(AppConfig::ReadString("JsTxtIn"), std::nullopt);
+        }
+        AppConfig::Save("JsReceiveTxtIsHex", true);
+        AppConfig::Save("JsReceiveTxtIn", "AA BB ");
+        open(true);
+        QCOMPARE(page->TxtIn->toPlainText(), QString("AA BB "));
+        QVERIFY(page->RbHex->isChecked());
+        QVERIFY(page->Model()->isHexOld());
+    }
+
+    void checkRuns_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("out");
+        const QString add8 = jsCheckScriptString().ADD8;
+        QTest::newRow("ADD8 on hex 12 34") << add8 << "12 34" << true << "In  -> 12 34 \nOut -> 12 34 46 ";
+        QTest::newRow("hex is trimmed") << add8 << "  12 34 \n" << true << "In  -> 12 34 \nOut -> 12 34 46 ";
+        QTest::newRow("ADD8 on text with line break")
+            << add8 << "1\n" << false << "In  -> 31 0D 0A \nOut -> 31 0D 0A 48 ";
+        QTest::newRow("not a typed array") << "[1, 2]" << "1" << false << "error -> return type is not TypedArray";
+        QTest::newRow("script error") << "throw new Error('bad')" << "1" << false << "error -> bad";
+    }
+    void checkRuns()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, input);
+        QFETCH(bool, hex);
+        QFETCH(QString, out);
+        open(false, "Sum");
+        if (hex)
+            page->RbHex->click();
+        page->TxtIn->setPlainText(input);
+        page->jsShow->setPlainText(script); // unsaved text is what runs
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), out);
+        QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
+    }
+
+    void checkRunUsesTheTerminalsEncoding()
+    {
+        open(false, "Sum");
+        terminal->encoding = Encoding::GB2312();
+        page->TxtIn->setPlainText(QString::fromUtf8("中"));
+        page->jsShow->setPlainText("SourceDataBuffer");
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), QString("In  -> D6 D0 \nOut -> D6 D0 "));
+    }
+
+    void receiveRuns_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("no value") << "var x = receive.get();" << "abc" << false << "return -> undefined";
+        QTest::newRow("received text") << "receive.get() + '!'" << "abc" << false << "return -> abc!";
+        QTest::newRow("hex text, trimmed") << "'[' + receive.get() + ']'" << " 0a 0B \n" << true
+                                           << "return -> [0a 0B]";
+        QTest::newRow("error") << "throw new Error('oops')" << "x" << false << "return -> oops";
+    }
+    void receiveRuns()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, input);
+        QFETCH(bool, hex);
+        QFETCH(QString, out);
+        open(true, "Echo");
+        if (hex)
+            page->RbHex->click();
+        page->TxtIn->setPlainText(input);
+        page->jsShow->setPlainText(script);
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), out);
+    }
+
+    void runRefusals_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no input") << "" << "" << false << "No input." << "";
+        QTest::newRow("no input before no script") << "Sum" << "" << false << "No input." << "";
+        QTest::newRow("no script") << "" << "12" << false << "No script selected." << "";
+        QTest::newRow("illegal hex") << "Sum" << "12 zz" << true << "before" << uartText("HEXLegalChar");
+    }
+    void runRefusals()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, input);
+        QFETCH(bool, hex);
+        QFETCH(QString, out);
+        QFETCH(QString, message);
+        open(false, selection);
+        page->Out->setPlainText("before");
+        if (hex) {
+            page->RbHex->click();
+            // The filters keep typed input clean; a stored or pasted text may not be.
+            const QSignalBlocker block(page->TxtIn);
+            page->TxtIn->setPlainText(input);
+        } else {
+            page->TxtIn->setPlainText(input);
+        }
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), out);
+        QCOMPARE(toasts(page.get()), message.isEmpty() ? QStringList() : QStringList({message}));
+    }
+
+    void runWithoutTheTerminalsHostTellsSo()
+    {
+        open(false, "ADD8");
+        terminal->host = nullptr;
+        page->TxtIn->setPlainText("1");
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), uartText("ScriptEngineMissing"));
+    }
+
+    void leavingAsksTheTerminalToReReadItsLists()
+    {
+        open(false);
+        QCOMPARE(terminal->reReads, 0);
+        page->hide();
+        QCOMPARE(terminal->reReads, 1);
+        page->show();
+        QCOMPARE(listed(), QStringList({"ADD8", "Sum"})); // loading again adds no copies
+    }
+
+    void helpShowsTheTextInADialog_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("heading");
+        const QString english = "Receive scripts\n";
+        QTest::newRow("en-US") << "en-US" << "JsHelp-en.txt" << english;
+        QTest::newRow("zh-Hans") << "zh-Hans" << "JsHelp-zh-hans.txt" << QString::fromUtf8("接收脚本\n");
+        QTest::newRow("ja") << "ja" << "JsHelp-en.txt" << english;
+        QTest::newRow("Zh-Hant") << "Zh-Hant" << "JsHelp-en.txt" << english;
+    }
+    void helpShowsTheTextInADialog()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        QFETCH(QString, heading);
+        LoadResLanguage(language);
+        open(true);
+        QCOMPARE(EditReceiveScriptPage::HelpFileName(GetResString("WinOSLanguage")), file);
+        page->BtnHelp->click();
+        auto *dialog = page->findChild<Dialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->Title(), GetResString("ItemHelp"));
+        auto *label = qobject_cast<QLabel *>(qvariant_cast<QWidget *>(dialog->Content()));
+        QVERIFY(label);
+        QVERIFY(label->text().startsWith(heading));
+        QVERIFY(!label->text().contains('\r'));
+        QVERIFY(label->text().contains("receive.get()"));
+        QVERIFY(label->text().contains("send.write"));
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        dialog->Hide();
+        LoadResLanguage(QStringLiteral("en-US"));
+    }
+
+    void helpFileMissing()
+    {
+        open(true);
+        auto *receive = static_cast<EditReceiveScriptPage *>(page.get());
+        receive->SetHelpFolder(env->dataFolder());
+        QCOMPARE(receive->HelpText(), QString("help file read err"));
+    }
+
+    void everyTextExistsInAllLanguages()
+    {
+        const QStringList uartKeys = {"ScriptEditorCheckTitle", "ScriptEditorReceiveTitle", "ScriptEditorFiles",
+                                      "ScriptEditorScript", "ScriptEditorSave", "ScriptEditorRun", "ScriptEditorAdd",
+                                      "ScriptEditorDelete", "ScriptEditorTemplate", "ScriptEditorCreate",
+                                      "ScriptEditorText", "ScriptEditorHex", "ScriptEditorNewName",
+                                      "ScriptEditorInput", "ScriptEditorOutput", "ScriptEditorHelp",
+                                      "FileIsNotEmpty", "IllegalCharacters", "DuplicateName", "HEXLegalChar",
+                                      "ScriptFileReadError", "ScriptFileWriteError", "ScriptFileDeleteError",
+                                      "ScriptFolderError", "ScriptEngineMissing"};
+        for (const char *language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+            LoadResLanguage(QString::fromLatin1(language));
+            for (const QString &key : uartKeys) {
+                const QString text = GetResString("UartRes", key);
+                QVERIFY2(!text.isEmpty() && text != key, qPrintable(key + " in " + language));
+            }
+            QVERIFY(GetResString("ItemHelp") != QLatin1String("ItemHelp"));
+        }
+        LoadResLanguage(QStringLiteral("en-US"));
+    }
+};
+
+QTEST_MAIN(TestScriptEditorPages)
+#include "tst_scripteditor_pages.moc"
