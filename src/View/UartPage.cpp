@@ -3,6 +3,7 @@
 
 #include "View/UartCheckBox.h"
 #include "View/UartPageBindings.h"
+#include "View/UartScripts.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -57,6 +58,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     wireEvents();
     Bindings = std::make_unique<UartPageBindings>(this);
     OnNavigatedTo();
+    new UartScripts(this); // script host, script lists and the page's script hooks
     Bindings->Initialize();
     SetCheckTipColor();
     SetReceiveJsTipColor();

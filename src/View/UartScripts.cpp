@@ -1,0 +1,100 @@
+#include "View/UartScripts.h"
+
+#include "View/UartPage.h"
+#include "Velkin/UserControls/NotificationDialog.h"
+#include "Velkin/foundation/ResourceText.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+UartScripts::UartScripts(UartPage *page)
+    : QObject(page), m_page(page), m_check(ScriptFolder::Check(), QStringLiteral("UartCmbJsFileName")),
+      m_receive(ScriptFolder::Receive(), QStringLiteral("UartCmbjsReceiveFileName"))
+{
+    const QString started = host.init();
+    if (started != QLatin1String("NoError"))
+        m_page->WriteToReciveBox(QStringLiteral("JavaScript ") + started, QString());
+    host.InitNativeApi();
+    ChakraHost::SetUartPage(m_page);
+
+    InitCheckScriptAsync();
+    connect(m_page->CmbJs, &QComboBox::currentIndexChanged, this, &UartScripts::CmbJs_SelectionChanged);
+    connect(m_page->CmbReceiveJs, &QComboBox::currentIndexChanged, this,
+            &UartScripts::CmbReceiveJs_SelectionChanged);
+
+    m_page->RunCheckScript = [this](const QByteArray &bytes) { return runCheckScript(bytes); };
+    m_page->RunReceiveScript = [this](const QString &text) { runReceiveScript(text); };
+}
+
+UartScripts::~UartScripts()
+{
+    m_page->RunCheckScript = nullptr;
+    m_page->RunReceiveScript = nullptr;
+}
+
+void UartScripts::InitCheckScriptAsync()
+{
+    const bool checkOk = m_check.Rebuild();
+    const bool receiveOk = m_receive.Rebuild();
+    fillLists();
+    if (!checkOk || !receiveOk)
+        showMessage(QStringLiteral("ScriptFolderError"));
+}
+
+void UartScripts::fillLists()
+{
+    {
+        const QSignalBlocker block(m_page->CmbJs);
+        m_page->CmbJs->clear();
+        m_page->CmbJs->addItems(m_check.Names());
+        m_page->CmbJs->setCurrentIndex(m_check.SelectedIndex());
+    }
+    {
+        const QSignalBlocker block(m_page->CmbReceiveJs);
+        m_page->CmbReceiveJs->clear();
+        m_page->CmbReceiveJs->addItems(m_receive.Names());
+        m_page->CmbReceiveJs->setCurrentIndex(m_receive.SelectedIndex());
+    }
+    m_page->Vm()->SetjsCheckScriptTip(m_check.Tip());
+    m_page->Vm()->SetTipReceiveJs(m_receive.Tip());
+}
+
+void UartScripts::CmbJs_SelectionChanged()
+{
+    const bool ok = m_check.Select(m_page->CmbJs->currentIndex());
+    m_page->Vm()->SetjsCheckScriptTip(m_check.Tip());
+    if (!ok)
+        showMessage(QStringLiteral("ScriptFileReadError"));
+}
+
+void UartScripts::CmbReceiveJs_SelectionChanged()
+{
+    const bool ok = m_receive.Select(m_page->CmbReceiveJs->currentIndex());
+    m_page->Vm()->SetTipReceiveJs(m_receive.Tip());
+    if (!ok)
+        showMessage(QStringLiteral("ScriptFileReadError"));
+}
+
+std::optional<QByteArray> UartScripts::runCheckScript(const QByteArray &bytes)
+{
+    std::optional<QByteArray> buf;
+    const QString message = host.runScript(m_check.Script(), bytes, buf);
+    if (message != QLatin1String("no error"))
+        NotificationDialog(m_page).Show(QStringLiteral("js error : ") + message);
+    return buf;
+}
+
+void UartScripts::runReceiveScript(const QString &text)
+{
+    bool ok = true;
+    const QString result = host.runScript(m_receive.Script(), text, &ok);
+    // A failing receive script would otherwise swallow everything received
+    // without a word: its error goes where the text would have gone.
+    if (!ok)
+        m_page->WriteToReciveBox(QStringLiteral("js error : ") + result + QStringLiteral("\r\n"), QString());
+}
+
+void UartScripts::showMessage(const QString &uartResKey)
+{
+    NotificationDialog(m_page).Show(GetResString(QStringLiteral("UartRes"), uartResKey));
+}

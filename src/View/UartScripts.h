@@ -1,0 +1,48 @@
+#pragma once
+
+#include "script-host/ChakraHost.h"
+#include "script-host/ScriptSelection.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class UartPage;
+
+// The terminal page's script side: starts the host and hands it the page, keeps
+// the check-script and receive-script lists (CmbJs, CmbReceiveJs) and their
+// notes, and installs the page's two script hooks (check on send, receive
+// instead of the view). A child of the page.
+class UartScripts : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UartScripts(UartPage *page);
+    ~UartScripts() override;
+
+    ChakraHost &Host() { return host; }
+
+    // Rebuilds both lists, keeping the selections (the editors call it on close).
+    void InitCheckScriptAsync();
+
+    // The names at the lists' selections ("" when none), for the editors.
+    QString SendJsSelection() const { return m_check.SelectedName(); }
+    QString ReceiveJsSelection() const { return m_receive.SelectedName(); }
+
+    QString jsCheckScript() const { return m_check.Script(); }
+    QString jsReceiveScript() const { return m_receive.Script(); }
+
+private:
+    void CmbJs_SelectionChanged();
+    void CmbReceiveJs_SelectionChanged();
+    void fillLists();
+    std::optional<QByteArray> runCheckScript(const QByteArray &bytes);
+    void runReceiveScript(const QString &text);
+    void showMessage(const QString &uartResKey);
+
+    UartPage *m_page;
+    ChakraHost host;
+    ScriptSelection m_check;
+    ScriptSelection m_receive;
+};

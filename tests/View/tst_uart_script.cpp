@@ -1,0 +1,216 @@
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "PtyPair.h"
+#include "TestEnv.h"
+#include "View/UartCheckBox.h"
+#include "View/UartPage.h"
+#include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/ports/EncodeType.h"
+#include "Velkin/ports/SerialPort.h"
+#include "script-host/ChakraHost.h"
+
+#include <memory>
+
+namespace {
+
+using Files = QList<QPair<QString, QByteArray>>;
+using Settings = QList<QPair<QString, QVariant>>;
+
+// The real terminal page on a pty (ttyUSB0 in the test device folder), opened
+// through its own button, with scripts chosen through its own lists.
+struct Terminal
+{
+    TestEnv env;
+    PtyPair pty;
+    SerialPort port;
+    std::unique_ptr<EncodeType> encode;
+    std::unique_ptr<UartPage> page;
+
+    explicit Terminal(const Files &userScripts = {}, const Settings &settings = {})
+    {
+        pty.linkInto(env.deviceFolder(), QStringLiteral("ttyUSB0"));
+        AppConfig::Save(QStringLiteral("UartIsUseComPort"), false);
+        for (const auto &[key, value] : settings)
+            AppConfig::Save(key, value);
+        for (const auto &[path, text] : userScripts) {
+            const QString full = QDir(AppConfig::LocalFolder()).filePath(path);
+            QDir().mkpath(QFileInfo(full).absolutePath());
+            QFile f(full);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(text);
+        }
+        port.Init();
+        encode = std::make_unique<EncodeType>();
+        page = std::make_unique<UartPage>(&port, encode.get());
+        page->resize(1000, 700);
+        port.RefreshSerialPort();
+        port.SetSerialPortSelectedIndex(0);
+        page->BtnOpen->click();
+    }
+
+    // The view's whole text, as it reads back once the queued appends are in.
+    QString view() const
+    {
+        QFuture<QString> text = page->ReadEditBox->GetTextAsync();
+        QElapsedTimer timer;
+        timer.start();
+        while (!text.isFinished() && timer.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return text.isFinished() ? text.result() : QStringLiteral("<no answer>");
+    }
+
+    // What the master receives within timeoutMs, while the page's event loop runs
+    // (the receive script runs from a posted event).
+    QByteArray master(qsizetype want, int timeoutMs)
+    {
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        while (got.size() < want && timer.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            got += pty.readMaster(int(want - got.size()), 5);
+        }
+        return got;
+    }
+
+    void chooseCheck(const QString &name)
+    {
+        page->CmbJs->setCurrentIndex(page->CmbJs->findText(name));
+        page->ChkAddCheck->SetIsChecked(true);
+    }
+    void chooseReceive(const QString &name)
+    {
+        page->CmbReceiveJs->setCurrentIndex(page->CmbReceiveJs->findText(name));
+        page->ChkReceiveScript->SetIsChecked(true);
+    }
+    void send(const QString &text, bool hex)
+    {
+        page->ChkHexSend->SetIsChecked(hex);
+        page->TxtSend->setPlainText(text);
+        page->SendBtn->click();
+    }
+};
+
+} // namespace
+
+class TstUartScript : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checkScriptOnSend_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("ADD8 hex") << "ADD8" << true << "12 34" << QByteArray::fromHex("123446");
+        QTest::newRow("CRC16 text") << "CRC16-Modbus" << false << "123456789"
+                                    << QByteArray("123456789") + QByteArray::fromHex("374b");
+        QTest::newRow("user script") << "Twice" << false << "ab" << QByteArray("abab");
+    }
+    void checkScriptOnSend()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, hex);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, wire);
+        Terminal t(Files{{"JsCheckScript/Twice.js",
+                     "var s = SourceDataBuffer; var r = new Uint8Array(s.length * 2);"
+                     "r.set(s); r.set(s, s.length); r"}});
+        QVERIFY(t.port.Linkstate());
+        t.chooseCheck(script);
+        t.send(text, hex);
+        QCOMPARE(t.master(wire.size(), 3000).toHex(' '), wire.toHex(' '));
+        QTRY_COMPARE(t.page->Vm()->SendBytesNb(), quint64(wire.size()));
+    }
+
+    void failingCheckScriptSendsNothing()
+    {
+        Terminal t(Files{{"JsCheckScript/Broken.js", "throw new Error('broken check')"}});
+        t.chooseCheck("Broken");
+        t.send("ab", false);
+        QCOMPARE(t.master(1, 300), QByteArray());
+        // The page keeps working once the box is off.
+        t.page->ChkAddCheck->SetIsChecked(false);
+        t.send("ab", false);
+        QCOMPARE(t.master(2, 3000), QByteArray("ab"));
+    }
+
+    void receiveScriptReplacesTheView()
+    {
+        Terminal t(Files{{"JsReceiveScript/Bracket.js", "receive.write('[' + receive.get() + ']', 'red')"}});
+        t.chooseReceive("Bracket");
+        QVERIFY(t.pty.writeMaster("abc"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("]"), 3000);
+        QCOMPARE(t.view(), QString("[abc]"));
+        QTRY_COMPARE(t.page->Vm()->ReadBytesNb(), quint64(3));
+    }
+
+    void autoPostback_data()
+    {
+        QTest::addColumn<bool>("hexShow");
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << false << QByteArray("ping") << "ping";
+        QTest::newRow("hex") << true << QByteArray("\x01\x02\xff", 3) << "01 02 FF ";
+    }
+    void autoPostback()
+    {
+        QFETCH(bool, hexShow);
+        QFETCH(QByteArray, in);
+        QFETCH(QString, shown);
+        Terminal t;
+        if (t.page->ChkHexShow->IsOn() != hexShow)
+            t.page->ChkHexShow->click();
+        t.chooseReceive("Auto postback");
+        QVERIFY(t.pty.writeMaster(in));
+        QCOMPARE(t.master(in.size(), 3000).toHex(' '), in.toHex(' '));
+        QTRY_COMPARE_WITH_TIMEOUT(t.view(), shown, 3000);
+    }
+
+    void receiveScriptSendsHex()
+    {
+        Terminal t(Files{{"JsReceiveScript/Answer.js", "send.write('01 02', true); send.write('x', 'no');"}});
+        t.chooseReceive("Answer");
+        QVERIFY(t.pty.writeMaster("?"));
+        QCOMPARE(t.master(2, 3000).toHex(' '), QByteArray("01 02"));
+        QCOMPARE(t.master(1, 300), QByteArray());
+    }
+
+    void endlessReceiveScriptIsInterrupted()
+    {
+        ChakraHost::SetRunTimeLimitMs(300);
+        Terminal t(Files{{"JsReceiveScript/Endless.js", "while (true) {}"}});
+        t.chooseReceive("Endless");
+        QVERIFY(t.pty.writeMaster("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("Script was terminated"), 5000);
+        QVERIFY(t.view().startsWith("js error : "));
+        // The program keeps working: the next script runs and sending still works.
+        t.chooseReceive("Auto postback");
+        QVERIFY(t.pty.writeMaster("ok"));
+        QCOMPARE(t.master(2, 3000), QByteArray("ok"));
+        ChakraHost::SetRunTimeLimitMs(10000);
+    }
+
+    void listsAndNotes()
+    {
+        Terminal t(Files{}, Settings{{"UartCmbJsFileName", QString("crc16-modbus")}});
+        QCOMPARE(t.page->CmbJs->count(), 2);
+        QCOMPARE(t.page->CmbJs->currentText(), QString("CRC16-Modbus"));
+        QVERIFY(t.page->CmbJs->toolTip().contains("Notes: CRC16-Modbus"));
+        QCOMPARE(t.page->CmbReceiveJs->currentText(), QString("Add Timestamp"));
+        QVERIFY(t.page->CmbReceiveJs->toolTip().contains("Notes:  Add Timestamp"));
+        t.page->CmbJs->setCurrentIndex(0);
+        QVERIFY(t.page->CmbJs->toolTip().contains("Notes: Checksum 8 byte"));
+    }
+};
+
+QTEST_MAIN(TstUartScript)
+#include "tst_uart_script.moc"
