@@ -6,6 +6,7 @@
 #include "UserControls/CmdListLine.h"
 #include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandFile.h"
+#include "UserControls/ExCommands.h"
 #include "UserControls/SaveExCommandControl.h"
 #include "Velkin/UserControls/Dialog.h"
 #include "Velkin/foundation/PackageInfo.h"
@@ -102,7 +103,12 @@ bool ExCommandControl::ImportFrom(const QString &path)
         showMessage(QStringLiteral("ParameterError"));
         return false;
     }
-    if (!ExCommandFile::ImportRows(lines, m_listExCommand)) {
+    bool rowsRead = false;
+    {
+        const ExCommands::StoreBatch batch;
+        rowsRead = ExCommandFile::ImportRows(lines, m_listExCommand);
+    }
+    if (!rowsRead) {
         showMessage(QStringLiteral("ParameterError"));
         return false;
     }

@@ -139,6 +139,18 @@ bool AppConfig::Save(const QString &key, const QVariant &value)
     return writeFile(s);
 }
 
+bool AppConfig::SaveMany(const QVariantMap &values)
+{
+    if (values.isEmpty())
+        return true;
+    Store &s = store();
+    QMutexLocker locker(&s.lock);
+    ensureLoaded(s);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        s.values.insert(it.key(), it.value());
+    return writeFile(s);
+}
+
 std::optional<QVariant> AppConfig::Read(const QString &key)
 {
     Store &s = store();

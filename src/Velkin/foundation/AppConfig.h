@@ -16,6 +16,9 @@ public:
     // Returns false when the file could not be written; the value is still kept in
     // memory for this run.
     static bool Save(const QString &key, const QVariant &value);
+    // Stores every value of values and writes the file once: for callers that
+    // change many keys together.
+    static bool SaveMany(const QVariantMap &values);
     // The stored value, or nothing when the key was never saved.
     static std::optional<QVariant> Read(const QString &key);
 
