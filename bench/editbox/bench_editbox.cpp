@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -230,11 +232,19 @@ void feedAndMeasure(benchmark::State &state, const std::function<std::unique_ptr
     }
 }
 
+// Second argument 1: the thread pool limited to one thread, so the view works on
+// one core besides the GUI thread's own.
 void Append_EditBox(benchmark::State &state)
 {
     const int maxLines = int(state.range(0));
+    const bool oneCore = state.range(1) == 1;
+    QThreadPool *pool = EditBoxThreadPool();
+    const int threads = pool->maxThreadCount();
+    if (oneCore)
+        pool->setMaxThreadCount(1);
     feedAndMeasure(state, [&] { return std::make_unique<EditBoxRig>(maxLines); },
-                   "EditBox/" + std::to_string(maxLines));
+                   "EditBox/" + std::to_string(maxLines) + (oneCore ? "/1" : ""));
+    pool->setMaxThreadCount(threads);
 }
 
 void PlainText(benchmark::State &state, bool append)
@@ -396,7 +406,7 @@ void Relayout_EditBox(benchmark::State &state)
 
 BENCHMARK(Memory_EditBox)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory_PlainText)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Append_EditBox)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Append_EditBox)->Args({0, 0})->Args({1000, 0})->Args({0, 1})->Args({1000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainText_appendPlainText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlainText_insertText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Frame_EditBox)->Unit(benchmark::kMillisecond);
@@ -422,6 +432,13 @@ int main(int argc, char **argv)
                             limit, ours, qt, theirs, ours / theirs, g_results[std::string("EditBox/") + limit + "/gap"],
                             g_results[std::string(qt) + limit + "/gap"]);
         }
+    }
+    for (const char *limit : {"0", "1000"}) {
+        const double one = g_results[std::string("EditBox/") + limit + "/1/MBps"];
+        const double theirs = g_results[std::string("PlainInsert/") + limit + "/MBps"];
+        if (one > 0 && theirs > 0)
+            std::printf("append on one pool thread, line limit %s: EditBox %.1f MB/s: %.1fx QPlainTextEdit insertText; gap %.0f ms\n",
+                        limit, one, one / theirs, g_results[std::string("EditBox/") + limit + "/1/gap"]);
     }
     std::printf("memory per character added: EditBox %.1f bytes, QPlainTextEdit insertText %.1f bytes\n",
                 g_results["EditBox/bpc"], g_results["PlainInsert/bpc"]);

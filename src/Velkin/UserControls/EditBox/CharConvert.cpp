@@ -3,8 +3,7 @@
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
 #include <QString>
-#include <QtConcurrent/QtConcurrentMap>
-#include <numeric>
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 namespace CharConvert {
 
@@ -76,9 +75,7 @@ qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t>
     const std::vector<qsizetype> bounds = PieceBounds(str);
     const std::size_t n = bounds.size() - 1;
     std::vector<std::vector<char32_t>> parts(n);
-    std::vector<std::size_t> idx(n);
-    std::iota(idx.begin(), idx.end(), 0);
-    QtConcurrent::blockingMap(idx, [&](std::size_t k) {
+    RunPieces(n, [&](std::size_t k) {
         parts[k].reserve(std::size_t(bounds[k + 1] - bounds[k]));
         Append(str.sliced(bounds[k], bounds[k + 1] - bounds[k]), parts[k], true);
     });

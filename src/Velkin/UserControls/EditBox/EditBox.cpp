@@ -3,6 +3,7 @@
 #include "Velkin/UserControls/EditBox/CharConvert.h"
 #include "Velkin/UserControls/EditBox/EditBoxStatus.h"
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -123,7 +125,7 @@ QFuture<QString> EditBox::GetTextAsync()
     };
     if (QThread::currentThread() == thread()) {
         Snap s{Text.Snapshot({0, Text.TextLength()}), Text.CopyLineBreakChars};
-        return QtConcurrent::run([s = std::move(s), build] { return build(s); });
+        return QtConcurrent::run(EditBoxThreadPool(), [s = std::move(s), build] { return build(s); });
     }
     // The snapshot is taken on the GUI thread, between two steps of the worker.
     auto promise = std::make_shared<QPromise<QString>>();
@@ -131,7 +133,7 @@ QFuture<QString> EditBox::GetTextAsync()
     promise->start();
     QMetaObject::invokeMethod(this, [this, promise, build] {
         Snap s{Text.Snapshot({0, Text.TextLength()}), Text.CopyLineBreakChars};
-        QThreadPool::globalInstance()->start([promise, s = std::move(s), build] {
+        EditBoxThreadPool()->start([promise, s = std::move(s), build] {
             promise->addResult(build(s));
             promise->finish();
         });

@@ -4,6 +4,7 @@
 #include "Velkin/UserControls/EditBox/EditBox.h"
 
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 #include <QProgressBar>
 #include <QScrollBar>
@@ -77,7 +78,7 @@ void EditBox::startJob(std::function<void()> work, std::function<void()> commit,
         ProgressBar->setVisible(true);
         m_progressTimer.start();
     }
-    m_jobWatcher.setFuture(QtConcurrent::run(std::move(work)));
+    m_jobWatcher.setFuture(QtConcurrent::run(EditBoxThreadPool(), std::move(work)));
 }
 
 void EditBox::jobFinished()

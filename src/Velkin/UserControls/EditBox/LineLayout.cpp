@@ -2,8 +2,7 @@
 
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-#include <numeric>
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 namespace LineLayout {
 
@@ -100,17 +99,12 @@ std::vector<LineType> LayoutPieces(const TextView &text, qint64 from, qint64 to,
     if (n == 0) {
         parts[0].push_back(first);
     } else {
-        std::vector<std::size_t> idx(n);
-        std::iota(idx.begin(), idx.end(), 0);
         auto run = [&](std::size_t k) {
             std::vector<LineType> &out = parts[k];
             out.push_back(k == 0 ? first : LineType{bounds[k], 0, 0});
             LayoutFrom(text, bounds[k], bounds[k + 1], out, sizes, p, k + 1 == n, progress);
         };
-        if (n == 1)
-            run(0);
-        else
-            QtConcurrent::blockingMap(idx, run);
+        RunPieces(n, run);
     }
     std::size_t total = 0;
     for (const auto &part : parts)
