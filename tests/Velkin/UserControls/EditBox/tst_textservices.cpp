@@ -3,9 +3,12 @@
 #include "Velkin/UserControls/EditBox/CharConvert.h"
 #include "Velkin/UserControls/EditBox/ColorRuns.h"
 #include "Velkin/UserControls/EditBox/LineLayout.h"
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 #include "Velkin/UserControls/EditBox/TextServices.h"
 
 #include <QRandomGenerator>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 
 namespace {
@@ -227,6 +230,29 @@ private slots:
             }
             QVERIFY(m->TextLength() > 4096 * 2);
         }
+    }
+
+    // A layout in pieces started from the view pool's only thread still finishes.
+    void piecesFinishOnAFullPool()
+    {
+        auto m = makeModel(97);
+        QString s;
+        while (s.size() < 50000)
+            s += "some words to wrap\n";
+        m->AppendText(s);
+        QThreadPool *pool = EditBoxThreadPool();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        std::vector<LineType> lines;
+        QFuture<void> f = QtConcurrent::run(pool, [&] {
+            lines = LineLayout::LayoutPieces(m->View(), 0, m->TextLength(), LineType{0, 0, 0}, m->Sizes(),
+                                             m->LayoutParams(), 8);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 5000);
+        pool->setMaxThreadCount(threads);
+        std::vector<LineType> full{LineType{0, 0, 0}};
+        LineLayout::LayoutFrom(m->View(), 0, m->TextLength(), full, m->Sizes(), m->LayoutParams());
+        QVERIFY(lines == full);
     }
 
     void trim_data()
