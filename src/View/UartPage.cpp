@@ -58,7 +58,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     wireEvents();
     Bindings = std::make_unique<UartPageBindings>(this);
     OnNavigatedTo();
-    new UartScripts(this); // script host, script lists and the page's script hooks
+    new UartScripts(this, m_encodeType); // script host, script lists and the page's script hooks
     Bindings->Initialize();
     SetCheckTipColor();
     SetReceiveJsTipColor();

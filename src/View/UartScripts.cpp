@@ -1,14 +1,19 @@
 #include "View/UartScripts.h"
 
+#include "View/EditJsCheckFilePage.h"
+#include "View/EditReceiveScriptPage.h"
+#include "View/ScriptEditorUartLink.h"
 #include "View/UartPage.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
-UartScripts::UartScripts(UartPage *page)
-    : QObject(page), m_page(page), m_check(ScriptFolder::Check(), QStringLiteral("UartCmbJsFileName")),
+UartScripts::UartScripts(UartPage *page, EncodeType *encodeType)
+    : QObject(page), m_page(page), m_encodeType(encodeType), m_check(ScriptFolder::Check(), QStringLiteral("UartCmbJsFileName")),
       m_receive(ScriptFolder::Receive(), QStringLiteral("UartCmbjsReceiveFileName"))
 {
     const QString started = host.init();
@@ -21,6 +26,8 @@ UartScripts::UartScripts(UartPage *page)
     connect(m_page->CmbJs, &QComboBox::currentIndexChanged, this, &UartScripts::CmbJs_SelectionChanged);
     connect(m_page->CmbReceiveJs, &QComboBox::currentIndexChanged, this,
             &UartScripts::CmbReceiveJs_SelectionChanged);
+    connect(m_page->BtnEditJs, &QPushButton::clicked, this, &UartScripts::BtnEditJs_Click);
+    connect(m_page->BtnEditReceiveJs, &QPushButton::clicked, this, &UartScripts::BtnEditReceiveJs_Click);
 
     m_page->RunCheckScript = [this](const QByteArray &bytes) { return runCheckScript(bytes); };
     m_page->RunReceiveScript = [this](const QString &text) { runReceiveScript(text); };
@@ -39,6 +46,26 @@ void UartScripts::InitCheckScriptAsync()
     fillLists();
     if (!checkOk || !receiveOk)
         showMessage(QStringLiteral("ScriptFolderError"));
+}
+
+void UartScripts::BtnEditJs_Click()
+{
+    if (ShowEditor)
+        openEditor(new EditJsCheckFilePage(ScriptEditorUartLink::Make(m_page, m_encodeType)));
+}
+
+void UartScripts::BtnEditReceiveJs_Click()
+{
+    if (ShowEditor)
+        openEditor(new EditReceiveScriptPage(ScriptEditorUartLink::Make(m_page, m_encodeType)));
+}
+
+void UartScripts::openEditor(QWidget *editor)
+{
+    ShowEditor(editor);
+    // In the narrow arrangement the pane lies over the page: get it out of the way.
+    if (m_page->width() < UartPage::NarrowWidth)
+        m_page->SplitViewPane->setVisible(false);
 }
 
 void UartScripts::fillLists()

@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class EncodeType;
 class UartPage;
+class QWidget;
 
 // The terminal page's script side: starts the host and hands it the page, keeps
 // the check-script and receive-script lists (CmbJs, CmbReceiveJs) and their
@@ -18,7 +21,7 @@ class UartScripts : public QObject
 {
     Q_OBJECT
 public:
-    explicit UartScripts(UartPage *page);
+    UartScripts(UartPage *page, EncodeType *encodeType);
     ~UartScripts() override;
 
     ChakraHost &Host() { return host; }
@@ -33,15 +36,23 @@ public:
     QString jsCheckScript() const { return m_check.Script(); }
     QString jsReceiveScript() const { return m_receive.Script(); }
 
+    // Shows a script editor in the main page's overlay frame (taking it over).
+    // Set by the main page; without it the edit buttons do nothing.
+    std::function<void(QWidget *editor)> ShowEditor;
+
 private:
     void CmbJs_SelectionChanged();
     void CmbReceiveJs_SelectionChanged();
+    void BtnEditJs_Click();
+    void BtnEditReceiveJs_Click();
+    void openEditor(QWidget *editor);
     void fillLists();
     std::optional<QByteArray> runCheckScript(const QByteArray &bytes);
     void runReceiveScript(const QString &text);
     void showMessage(const QString &uartResKey);
 
     UartPage *m_page;
+    EncodeType *m_encodeType;
     ChakraHost host;
     ScriptSelection m_check;
     ScriptSelection m_receive;

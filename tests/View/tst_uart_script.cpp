@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include "PtyPair.h"
 #include "TestEnv.h"
+#include "View/EditJsCheckFilePage.h"
+#include "View/EditReceiveScriptPage.h"
 #include "View/UartCheckBox.h"
+#include "View/UartScripts.h"
 #include "View/UartPage.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -209,6 +213,29 @@ private slots:
         QVERIFY(t.page->CmbReceiveJs->toolTip().contains("Notes:  Add Timestamp"));
         t.page->CmbJs->setCurrentIndex(0);
         QVERIFY(t.page->CmbJs->toolTip().contains("Notes: Checksum 8 byte"));
+    }
+
+    void editButtonsOpenTheEditors()
+    {
+        Terminal t;
+        UartScripts *scripts = t.page->findChild<UartScripts *>();
+        QVERIFY(scripts);
+        t.page->BtnEditJs->click(); // no overlay to show it in: nothing happens
+
+        std::unique_ptr<QWidget> shown;
+        scripts->ShowEditor = [&shown](QWidget *editor) { shown.reset(editor); };
+        t.page->BtnEditJs->click();
+        QVERIFY(qobject_cast<EditJsCheckFilePage *>(shown.get()));
+        t.page->BtnEditReceiveJs->click();
+        QVERIFY(qobject_cast<EditReceiveScriptPage *>(shown.get()));
+
+        // Narrow: the pane lies over the page and is closed once the editor shows.
+        t.page->resize(UartPage::NarrowWidth - 100, 700);
+        t.page->show();
+        t.page->SplitViewPane->setVisible(true);
+        t.page->BtnEditJs->click();
+        QVERIFY(!t.page->SplitViewPane->isVisible());
+        shown.reset();
     }
 };
 
