@@ -107,5 +107,17 @@
         <source>ExCmdSaveText</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>ExCmdHexTip</source>
+        <translation>Send as hexadecimal</translation>
+    </message>
+    <message>
+        <source>ExCmdCrlfTip</source>
+        <translation>Add a line ending</translation>
+    </message>
+    <message>
+        <source>ExCmdNotesTip</source>
+        <translation>Note</translation>
+    </message>
 </context>
 </TS>

@@ -107,5 +107,17 @@
         <source>ExCmdSaveText</source>
         <translation>保存</translation>
     </message>
+    <message>
+        <source>ExCmdHexTip</source>
+        <translation>16 進数で送信</translation>
+    </message>
+    <message>
+        <source>ExCmdCrlfTip</source>
+        <translation>改行を付ける</translation>
+    </message>
+    <message>
+        <source>ExCmdNotesTip</source>
+        <translation>メモ</translation>
+    </message>
 </context>
 </TS>

@@ -107,5 +107,17 @@
         <source>ExCmdSaveText</source>
         <translation>保存</translation>
     </message>
+    <message>
+        <source>ExCmdHexTip</source>
+        <translation>以十六进制发送</translation>
+    </message>
+    <message>
+        <source>ExCmdCrlfTip</source>
+        <translation>添加换行符</translation>
+    </message>
+    <message>
+        <source>ExCmdNotesTip</source>
+        <translation>备注</translation>
+    </message>
 </context>
 </TS>

@@ -107,5 +107,17 @@
         <source>ExCmdSaveText</source>
         <translation>儲存</translation>
     </message>
+    <message>
+        <source>ExCmdHexTip</source>
+        <translation>以十六進位傳送</translation>
+    </message>
+    <message>
+        <source>ExCmdCrlfTip</source>
+        <translation>加上換行符號</translation>
+    </message>
+    <message>
+        <source>ExCmdNotesTip</source>
+        <translation>備註</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "UserControls/ExCommands.h"
 #include "UserControls/NotesButton.h"
+#include "Velkin/foundation/ResourceText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -20,8 +21,10 @@ ExCommandRow::ExCommandRow(QWidget *parent) : QWidget(parent)
 
     CheckBoxHex = new QCheckBox(this);
     CheckBoxHex->setObjectName(QStringLiteral("CheckBoxHex"));
+    CheckBoxHex->setToolTip(GetResString("UartRes", "ExCmdHexTip"));
     CheckBoxCRLF = new QCheckBox(this);
     CheckBoxCRLF->setObjectName(QStringLiteral("CheckBoxCRLF"));
+    CheckBoxCRLF->setToolTip(GetResString("UartRes", "ExCmdCrlfTip"));
     BtnSend = new QPushButton(this);
     BtnSend->setObjectName(QStringLiteral("BtnSend"));
     BtnSend->setFixedWidth(BtnSend->fontMetrics().horizontalAdvance(QStringLiteral("6000")) + 16);
@@ -37,6 +40,7 @@ ExCommandRow::ExCommandRow(QWidget *parent) : QWidget(parent)
     TxtRowNotes->setMaximumWidth(160);
     TxtRowNotes->setEnabled(false); // dimmed: a remark, not a value
     NotesBtn = new NotesButton(this);
+    NotesBtn->setToolTip(GetResString("UartRes", "ExCmdNotesTip"));
 
     layout->addWidget(CheckBoxHex);
     layout->addWidget(CheckBoxCRLF);
