@@ -4,6 +4,11 @@
 #include "AppFrame.h"
 #include "AppPalette.h"
 
+#include "View/AboutPage.h"
+#include "View/ChartPage.h"
+#include "View/HelpPage.h"
+#include "View/SetPage.h"
+#include "View/UartPage.h"
 #include "Velkin/UserControls/Dialog.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -73,6 +78,7 @@ MainPage::MainPage(const QStringList &arguments, QWidget *parent)
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 4, 6, 4);
     m_backButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), GetResString("Back"), bar);
+    m_backButton->setObjectName(QStringLiteral("BackButton"));
     m_backButton->setFlat(true);
     m_backButton->setToolTip(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText));
     m_backButton->setVisible(false);
@@ -165,11 +171,11 @@ void MainPage::Init()
 // that the page is not available.
 void MainPage::NavigateFrames()
 {
-    UartFrame->Navigate(nullptr);
-    ChartFrame->Navigate(nullptr);
-    SetFrame->Navigate(nullptr);
-    HelpFrame->Navigate(nullptr);
-    AboutFrame->Navigate(nullptr);
+    UartFrame->Navigate(new UartPage(App::serialPort.get(), App::encodeType.get()));
+    ChartFrame->Navigate(new ChartPage(App::serialPort.get(), App::encodeType.get()));
+    SetFrame->Navigate(new SetPage(App::encodeType.get()));
+    HelpFrame->Navigate(new HelpPage);
+    AboutFrame->Navigate(new AboutPage);
 }
 
 // Pivot headers: plain words, the others dimmed, the current one underlined in

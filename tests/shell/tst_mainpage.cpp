@@ -103,7 +103,7 @@ private slots:
         if (how == QLatin1String("call")) {
             QVERIFY(page->App_BackRequested());
         } else if (how == QLatin1String("button")) {
-            auto *back = page->findChild<QPushButton *>();
+            auto *back = page->findChild<QPushButton *>(QStringLiteral("BackButton"));
             QVERIFY(back && back->isVisible());
             QTest::mouseClick(back, Qt::LeftButton);
         } else if (how == QLatin1String("keys")) {
