@@ -339,6 +339,28 @@ private slots:
         QVERIFY(redY >= 0 && blueY > redY);
     }
 
+    // Emoji go the draw-as-text way, CJK through a fallback font's glyphs: both show.
+    void emojiAndFallbackGlyphsDraw_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("emoji") << QString::fromUcs4(U"😀😀😀😀");
+        QTest::newRow("CJK") << QString::fromUcs4(U"中文字符");
+        QTest::newRow("ASCII") << QString("MMMM");
+    }
+    void emojiAndFallbackGlyphsDraw()
+    {
+        QFETCH(QString, text);
+        auto box = makeBox();
+        box->SetFont(box->font().family(), 30);
+        box->AppendAsync(text, true);
+        waitIdle(*box);
+        box->clearFocus(); // no caret in the picture
+        const QColor bg = box->palette().color(QPalette::Base);
+        const QImage img = box->grab().toImage();
+        const int ink = countPixels(img, [&](QColor c) { return std::abs(c.lightness() - bg.lightness()) > 100; });
+        QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
+    }
+
     void selectionIndexStrip_data()
     {
         QTest::addColumn<QString>("text");
