@@ -9,6 +9,7 @@
 #include "View/HelpPage.h"
 #include "View/SetPage.h"
 #include "View/UartPage.h"
+#include "View/UartScripts.h"
 #include "Velkin/UserControls/Dialog.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -171,7 +172,10 @@ void MainPage::Init()
 // that the page is not available.
 void MainPage::NavigateFrames()
 {
-    UartFrame->Navigate(new UartPage(App::serialPort.get(), App::encodeType.get()));
+    auto *uart = new UartPage(App::serialPort.get(), App::encodeType.get());
+    if (auto *scripts = uart->findChild<UartScripts *>())
+        scripts->ShowEditor = [this](QWidget *editor) { SetSecondaryFrame(editor); };
+    UartFrame->Navigate(uart);
     ChartFrame->Navigate(new ChartPage(App::serialPort.get(), App::encodeType.get()));
     SetFrame->Navigate(new SetPage(App::encodeType.get()));
     HelpFrame->Navigate(new HelpPage);
