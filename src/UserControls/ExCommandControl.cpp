@@ -61,8 +61,6 @@ ExCommandControl::~ExCommandControl()
     delayEvent.Set();
     m_delayPool.waitForDone();
     m_loading.waitForFinished();
-    for (QFuture<void> &f : m_inFlight)
-        f.waitForFinished();
 }
 
 void ExCommandControl::buildControl()
@@ -201,7 +199,7 @@ void ExCommandControl::ListCmdInit()
         }
     });
     // The row objects are made here on the GUI thread, where they live.
-    m_loading.then(this, [this, data] { fillRows(*data); });
+    whenFinished(m_loading, [this, data] { fillRows(*data); });
 }
 
 void ExCommandControl::fillRows(const QList<RowData> &data)
@@ -224,28 +222,20 @@ void ExCommandControl::fillRows(const QList<RowData> &data)
     emit RowsLoaded();
 }
 
-QFuture<void> ExCommandControl::sendRow(ExCommands *row, const QString &str)
+QFuture<bool> ExCommandControl::sendRow(ExCommands *row, const QString &str)
 {
     const bool hex = row->HexSend().value_or(false);
     QString text = ExCommandText::RowSendText(str, hex, row->IsCRLF().value_or(false), _lineBreakString);
     if (text.isEmpty() || !m_uartPage)
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(false);
     text = TypeExtension::DetectionCRLF(text);
     text = m_uartPage->SetStringLineBreak(text);
     m_uartPage->WriteSendStrToEditBoxAsync(text);
     const QByteArray bytes = TypeExtension::ToBytes(text, hex, Encoding::FromName(m_encodeType->encoding()));
     if (bytes.isEmpty())
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(false);
     // The result is not used: the page's send road reports its own failures.
-    QFuture<void> sent = m_uartPage->SendBytesAsync(bytes).then([](bool) {});
-    track(sent);
-    return sent;
-}
-
-void ExCommandControl::track(const QFuture<void> &f)
-{
-    m_inFlight.removeIf([](const QFuture<void> &g) { return g.isFinished(); });
-    m_inFlight.append(f);
+    return m_uartPage->SendBytesAsync(bytes);
 }
 
 void ExCommandControl::SendOneCmdAsync(int index, const std::optional<QString> &str)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class CustomCmd;
 class Dialog;
@@ -135,14 +137,29 @@ private:
     int rowIndexOf(const QString &number) const;
     // Steps 2 to 8 of sending a row; the future of the write, or a finished one
     // when nothing was sent.
-    QFuture<void> sendRow(ExCommands *row, const QString &text);
+    QFuture<bool> sendRow(ExCommands *row, const QString &text);
+
+    // Runs next on the GUI thread once f has finished, only while the panel
+    // lives: the watcher dies with the panel, where a continuation would still
+    // run into a destroyed context.
+    template<typename T, typename F> void whenFinished(const QFuture<T> &f, F next)
+    {
+        auto *watcher = new QFutureWatcher<T>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, next = std::move(next)]() mutable {
+            watcher->deleteLater();
+            if constexpr (std::is_invocable_v<F, bool>)
+                next(watcher->isCanceled() || watcher->result());
+            else
+                next();
+        });
+        watcher->setFuture(f);
+    }
 
     void endRun();
     void runPreview(const std::shared_ptr<Run> &run);
     void runLine(const std::shared_ptr<Run> &run);
     void runCommand(const std::shared_ptr<Run> &run, const QString &line);
     void finishRun(const std::shared_ptr<Run> &run);
-    void track(const QFuture<void> &f);
 
     void exportPanel();
     void importPanel();
@@ -165,5 +182,4 @@ private:
 
     QThreadPool m_delayPool; // the runner's pauses block a thread each
     QFuture<void> m_loading;
-    QList<QFuture<void>> m_inFlight;
 };

@@ -29,7 +29,7 @@ void ExCommandControl::BtnCmdListSend_Click()
         startTime = QDateTime::currentDateTime();
         RuningTimer_Tick();
         runingTimer.start();
-        SendCmdListAsync().then(this, [this] { endRun(); });
+        whenFinished(SendCmdListAsync(), [this] { endRun(); });
     } else if (!on && m_isSending) {
         // The running instance sees the request at its next pause or line.
         delayEvent.Set();
@@ -78,7 +78,7 @@ QFuture<void> ExCommandControl::SendCmdListAsync()
     delayEvent.Reset();
     CmdShowGrid->show();
     m_isSending = true;
-    DelayWithEventAsync(100).then(this, [this, run](bool stopped) {
+    whenFinished(DelayWithEventAsync(100), [this, run](bool stopped) {
         if (stopped)
             finishRun(run);
         else
@@ -128,7 +128,7 @@ void ExCommandControl::runLine(const std::shared_ptr<Run> &run)
             LvwShowCmdState->scrollToItem(item, QAbstractItemView::PositionAtCenter);
         }
         ++run->counter;
-        DelayWithEventAsync(50).then(this, [this, run, line](bool stopped) {
+        whenFinished(DelayWithEventAsync(50), [this, run, line](bool stopped) {
             if (stopped)
                 finishRun(run);
             else
@@ -157,12 +157,12 @@ void ExCommandControl::runCommand(const std::shared_ptr<Run> &run, const QString
     case CmdListLine::Kind::SendCmd:
         if (c.row - 1 < m_listExCommand.size()) {
             ExCommands *row = m_listExCommand.at(c.row - 1);
-            sendRow(row, row->Text()).then(this, [this, run] { runLine(run); });
+            whenFinished(sendRow(row, row->Text()), [this, run] { runLine(run); });
             return;
         }
         break;
     case CmdListLine::Kind::Delay:
-        DelayWithEventAsync(c.delayMs).then(this, afterPause);
+        whenFinished(DelayWithEventAsync(c.delayMs), afterPause);
         return;
     case CmdListLine::Kind::BaudRate:
         if (SerialPort *link = m_uartPage ? m_uartPage->serialPort() : nullptr) {
@@ -171,7 +171,7 @@ void ExCommandControl::runCommand(const std::shared_ptr<Run> &run, const QString
             else
                 link->SetBaudRate(c.rate);
         }
-        DelayWithEventAsync(200).then(this, afterPause);
+        whenFinished(DelayWithEventAsync(200), afterPause);
         return;
     case CmdListLine::Kind::Empty:
     case CmdListLine::Kind::Unknown:

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPromise>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -504,6 +505,33 @@ private slots:
         QVERIFY(ended.wait(2000));
         QVERIFY(host.sent.isEmpty());
         QVERIFY(toastTexts(panel.get()).isEmpty());
+    }
+
+    void destroyedWhileAWriteIsPending()
+    {
+        // The page's write finishes after the panel is gone.
+        struct SlowHost : RecordingHost
+        {
+            QFuture<bool> SendBytesAsync(const QByteArray &bytes) override
+            {
+                sent.append(bytes);
+                pending.start();
+                return pending.future();
+            }
+            QPromise<bool> pending;
+        };
+        writeList("L", "SendCmd,1\r\nSendCmd,1\r\n");
+        SlowHost host;
+        auto panel = loadedPanel(&host);
+        QVERIFY(panel);
+        panel->listExCommand().at(0)->SetText("x");
+        panel->BtnCmdListSend->click();
+        QTRY_COMPARE(host.sent.size(), 1);
+        panel.reset();
+        host.pending.addResult(true);
+        host.pending.finish();
+        QTest::qWait(100);
+        QCOMPARE(host.sent.size(), 1);
     }
 
     void destroyedWhileRunning()
