@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(box->Text.LineAt(box->Text.LinesLength() - 1).End(), box->TextLength());
     }
 
+    // A burst of width changes lays out once, after the burst, and brings back the
+    // character that was at the top before it.
+    void widthChangesAreDebounced()
+    {
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        QString s;
+        for (int i = 0; i < 300; ++i)
+            s += QString("%1 some words to wrap around in a narrow view, and a few more words to make it long\n").arg(i, 3, 10, QChar('0'));
+        box->AppendAsync(s);
+        waitIdle(*box);
+        box->verticalScrollBar()->setValue(int(box->Text.LineHeight() * 200));
+        const int topChar = int(box->Text.LineAt(200).Start);
+        const int lines = box->Text.LinesLength();
+        box->resize(380, 300);
+        QTest::qWait(60);
+        box->resize(340, 300);
+        QTest::qWait(60);
+        box->resize(300, 300);
+        QTest::qWait(60);
+        QCOMPARE(box->Text.LinesLength(), lines); // still the old layout
+        QTRY_VERIFY_WITH_TIMEOUT(box->Text.LinesLength() > lines, 2000);
+        waitIdle(*box);
+        const LineType top = box->Text.LineAt(int(box->VerticalOffset() / box->Text.LineHeight()));
+        QVERIFY(top.Start >= topChar);
+        QVERIFY(box->Text.LineAt(int(box->VerticalOffset() / box->Text.LineHeight()) - 1).Start < topChar);
+    }
+
     void spacingChangesCoalesceInTheLoop()
     {
         auto box = makeBox(std::make_shared<FakeMeasurer>());
