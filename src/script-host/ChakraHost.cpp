@@ -30,51 +30,68 @@ ScriptRuntime &currentRuntime()
     return *s_runtime;
 }
 
+// The engine side of a run; buf and ok are only filled on success.
+QString runInEngine(ScriptRuntime &rt, RunKind kind, const QString &script, const QString *str,
+                    const QByteArray *source, std::optional<QByteArray> &buf, bool &ok)
+{
+    QJSEngine &engine = rt.Engine();
+    if (kind == RunKind::Receive)
+        s_recriveStr = *str;
+    if (kind == RunKind::Check)
+        engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"), rt.BytesToTypeArray(*source));
+
+    ++s_currentSourceContext;
+    QStringList trace;
+    const QJSValue result = engine.evaluate(script, QString(), 1, &trace);
+    // A thrown value that is not an Error (throw 5) shows only in the trace.
+    if (!trace.isEmpty() || result.isError())
+        return rt.ErrorText(result);
+
+    if (kind == RunKind::Check) {
+        buf = rt.TypeArrayToBytes(result);
+        if (!buf)
+            return QStringLiteral("return type is not TypedArray");
+        ok = true;
+        return QStringLiteral("no error");
+    }
+
+    const std::optional<QString> text = rt.ToText(result);
+    if (!text)
+        return QStringLiteral("failed to convert value to string.");
+    ok = true;
+    return *text;
+}
+
 QString run(RunKind kind, const QString &script, const QString *str, const QByteArray *source,
             std::optional<QByteArray> *buf, bool *ok)
 {
     if (ok)
         *ok = false;
+    if (buf)
+        buf->reset();
     try {
         ScriptRuntime &rt = currentRuntime();
-        QJSEngine &engine = rt.Engine();
-
-        if (kind == RunKind::Receive)
-            s_recriveStr = *str;
-        if (kind == RunKind::Check) {
-            buf->reset();
-            engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"),
-                                              rt.BytesToTypeArray(*source));
-        }
-
-        ++s_currentSourceContext;
-        QStringList trace;
+        std::optional<QByteArray> bytes;
+        bool runOk = false;
+        QString text;
+        // Everything that can call script code is timed, not only the evaluation:
+        // a setter on SourceDataBuffer or a toString of the result may loop too.
         rt.BeginRun(s_runTimeLimitMs);
-        const QJSValue result = engine.evaluate(script, QString(), 1, &trace);
+        try {
+            text = runInEngine(rt, kind, script, str, source, bytes, runOk);
+        } catch (...) {
+            rt.EndRun();
+            throw;
+        }
         if (rt.EndRun()) {
             return QStringLiteral("Script was terminated: it ran longer than %1 s.")
                 .arg(s_runTimeLimitMs / 1000.0);
         }
-        // A thrown value that is not an Error (throw 5) shows only in the trace.
-        if (!trace.isEmpty() || result.isError())
-            return rt.ErrorText(result);
-
-        if (kind == RunKind::Check) {
-            std::optional<QByteArray> bytes = rt.TypeArrayToBytes(result);
-            if (!bytes)
-                return QStringLiteral("return type is not TypedArray");
+        if (buf)
             *buf = std::move(bytes);
-            if (ok)
-                *ok = true;
-            return QStringLiteral("no error");
-        }
-
-        const std::optional<QString> text = rt.ToText(result);
-        if (!text)
-            return QStringLiteral("failed to convert value to string.");
         if (ok)
-            *ok = true;
-        return *text;
+            *ok = runOk;
+        return text;
     } catch (const JavaScriptException &e) {
         return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
     }

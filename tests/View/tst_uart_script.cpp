@@ -13,6 +13,7 @@
 #include "View/EditReceiveScriptPage.h"
 #include "View/UartCheckBox.h"
 #include "View/UartScripts.h"
+#include "Velkin/UserControls/ToastPopup.h"
 #include "View/UartPage.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -84,6 +85,14 @@ struct Terminal
         return got;
     }
 
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (auto *t : page->window()->findChildren<ToastPopup *>())
+            texts << t->Text();
+        return texts;
+    }
+
     void chooseCheck(const QString &name)
     {
         page->CmbJs->setCurrentIndex(page->CmbJs->findText(name));
@@ -141,6 +150,7 @@ private slots:
         t.chooseCheck("Broken");
         t.send("ab", false);
         QCOMPARE(t.master(1, 300), QByteArray());
+        QVERIFY2(t.toasts().contains("js error : broken check"), qPrintable(t.toasts().join("|")));
         // The page keeps working once the box is off.
         t.page->ChkAddCheck->SetIsChecked(false);
         t.send("ab", false);

@@ -258,6 +258,23 @@ private slots:
         QCOMPARE(host.runScript("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n"), QString("499500"));
         ChakraHost::SetRunTimeLimitMs(10000);
     }
+
+    void endlessCodeAroundTheRunIsInterruptedToo()
+    {
+        ChakraHost::SetRunTimeLimitMs(300);
+        // The completion value's text is asked for after the script itself ended.
+        QVERIFY(host.runScript("({toString: function () { for (;;) {} }})").startsWith("Script was terminated"));
+        // A setter the script put where the check run stores its bytes.
+        host.runScript("Object.defineProperty(this, 'SourceDataBuffer',"
+                       " {set: function (v) { for (;;) {} }, get: function () { return 0; }, configurable: true});");
+        std::optional<QByteArray> buf = QByteArray("stale");
+        QVERIFY(host.runScript("new Uint8Array(1)", QByteArray("\x01"), buf).startsWith("Script was terminated"));
+        QVERIFY(!buf.has_value());
+        host.runScript("delete this.SourceDataBuffer;");
+        QCOMPARE(host.runScript("SourceDataBuffer", QByteArray("\x07"), buf), QString("no error"));
+        QCOMPARE(*buf, QByteArray("\x07"));
+        ChakraHost::SetRunTimeLimitMs(10000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChakraHost)
