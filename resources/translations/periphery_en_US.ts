@@ -39,6 +39,14 @@
 <context>
     <name>GraphRes</name>
     <message>
+        <source>YAxisMiddle</source>
+        <translation>Middle</translation>
+    </message>
+    <message>
+        <source>YAxisBottom</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
         <source>DuplicateName</source>
         <translation>A line with this name already exists.</translation>
     </message>

@@ -39,6 +39,14 @@
 <context>
     <name>GraphRes</name>
     <message>
+        <source>YAxisMiddle</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>YAxisBottom</source>
+        <translation>下端</translation>
+    </message>
+    <message>
         <source>DuplicateName</source>
         <translation>同じ名前の波形がすでにあります。</translation>
     </message>

@@ -39,6 +39,14 @@
 <context>
     <name>GraphRes</name>
     <message>
+        <source>YAxisMiddle</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>YAxisBottom</source>
+        <translation>底部</translation>
+    </message>
+    <message>
         <source>DuplicateName</source>
         <translation>已有同名的波形。</translation>
     </message>
