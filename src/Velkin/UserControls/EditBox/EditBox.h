@@ -142,6 +142,7 @@ private:
     void Cmd_ReceivedCmd();
     void schedule();
     void pump();
+    void pumpSome();
     bool processCmd(CmdType &c);
     bool processBatch(std::vector<TxtStringType> texts);
     void finishBatch(int added);

@@ -5,6 +5,7 @@
 
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
+#include "Velkin/foundation/ExceptionGuard.h"
 
 #include <QProgressBar>
 #include <QScrollBar>
@@ -42,6 +43,18 @@ void EditBox::pump()
     m_pumpPosted.store(false);
     if (m_jobRunning.load())
         return; // the job's commit schedules the next look
+    // A failing item is reported and dropped; the loop goes on with the next one.
+    bool failed = true;
+    ExceptionGuard::Run([&] {
+        pumpSome();
+        failed = false;
+    });
+    if (failed && !m_jobRunning.load())
+        schedule();
+}
+
+void EditBox::pumpSome()
+{
     isProcessingCommand = true;
     QElapsedTimer slice;
     slice.start();
@@ -78,7 +91,9 @@ void EditBox::startJob(std::function<void()> work, std::function<void()> commit,
         ProgressBar->setVisible(true);
         m_progressTimer.start();
     }
-    m_jobWatcher.setFuture(QtConcurrent::run(EditBoxThreadPool(), std::move(work)));
+    m_jobWatcher.setFuture(QtConcurrent::run(EditBoxThreadPool(), [work = std::move(work)] {
+        ExceptionGuard::Run(work);
+    }));
 }
 
 void EditBox::jobFinished()
@@ -90,7 +105,7 @@ void EditBox::jobFinished()
     m_jobProgress.reset();
     m_jobRunning.store(false);
     if (commit)
-        commit();
+        ExceptionGuard::Run(commit);
     schedule();
 }
 
@@ -149,7 +164,7 @@ void EditBox::relayoutKeepingTop(std::shared_ptr<UnicodeSize> sizes, std::functi
             Text.SetSizes(sizes);
             m_painter->SetFont(sizes->Measurer().Font());
         }
-        if (lines)
+        if (lines && !lines->empty()) // empty: the layout failed and was reported
             Text.CommitLines(std::move(*lines));
         UpDataPointerGridHeight();
         if (after)

@@ -443,6 +443,32 @@ private slots:
         QVERIFY(box->UseTime() < std::chrono::milliseconds(50));
     }
 
+    // A batch whose work throws is reported and dropped; the loop is not stuck.
+    void failingWorkDoesNotStopTheLoop()
+    {
+        class Throwing final : public GlyphMeasurer
+        {
+        public:
+            float Advance(char32_t cp) const override
+            {
+                if (cp == U'\u2603')
+                    throw std::runtime_error("cannot measure");
+                return 10;
+            }
+            float Height() const override { return 18; }
+            float Ascent() const override { return 14; }
+            QFont Font() const override { return QFont(); }
+        };
+        auto box = makeBox(std::make_shared<Throwing>());
+        box->AppendAsync(QString::fromUcs4(U"bad \u2603"));
+        waitIdle(*box);
+        box->AppendAsync("good");
+        box->SetLineSpacing(4);
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), QString("good"));
+        QCOMPARE(box->Text.LineSpacing(), 4.0f);
+    }
+
     void destroyedWhileWorking()
     {
         QString big(3'000'000, QChar('x'));
