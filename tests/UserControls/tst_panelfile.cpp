@@ -287,6 +287,10 @@ private slots:
 
         content->BtnSave->click(); // picker cancelled
         QVERIFY(dialog && dialog->isVisible());
+        target = m_out.path(); // a folder: the write fails
+        content->BtnSave->click();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "WriteFileError")});
         target = m_out.filePath("dialog.ini");
         content->BtnSave->click();
         QVERIFY(QFile::exists(target));
