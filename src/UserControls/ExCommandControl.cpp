@@ -61,6 +61,8 @@ ExCommandControl::~ExCommandControl()
     delayEvent.Set();
     m_delayPool.waitForDone();
     m_loading.waitForFinished();
+    // Unbound row widgets have nothing to hand back while the children go.
+    listView->SetItemsSource({});
 }
 
 void ExCommandControl::buildControl()

@@ -182,13 +182,28 @@ private slots:
                  QStringList{});
     }
 
-    void typedIllegalCharacterIsRemoved()
+    void typedInputIsFiltered_data()
     {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("list name") << "TxtName" << "ab/" << "ab" << "IllegalCharacters";
+        QTest::newRow("row number") << "TxtSendCmd" << "1x" << "1" << "ExCmdNumberRange";
+    }
+    void typedInputIsFiltered()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, message);
         QWidget window;
         auto *cmd = new CustomCmd(&window);
-        QTest::keyClicks(cmd->TxtName, QStringLiteral("ab/"));
-        QCOMPARE(cmd->TxtName->text(), QStringLiteral("ab"));
-        QVERIFY(toastTexts(cmd).contains(res("IllegalCharacters")));
+        auto *edit = cmd->findChild<QLineEdit *>(box);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        QVERIFY(toastTexts(cmd).contains(res(message.toLatin1().constData())));
     }
 
     void addFormsAppendLines()
