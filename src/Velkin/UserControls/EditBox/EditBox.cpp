@@ -323,9 +323,10 @@ void EditBox::UpdataIndexInfo()
     const bool show = Text.IsSelect;
     if (show)
         StausIndex->setText(selectIndexText);
-    if (StausIndex->isVisible() != show) {
+    if (StausIndex->isHidden() == show) {
         StausIndex->setVisible(show);
-        layoutOverlays();
+        // Called while painting: resize the viewport once the frame is done.
+        QMetaObject::invokeMethod(this, &EditBox::layoutOverlays, Qt::QueuedConnection);
     }
 }
 
