@@ -173,6 +173,36 @@ private slots:
         QVERIFY(textOf(box).endsWith("999 a line long enough to wrap in any narrow view\r\n"));
     }
 
+    // Recorded edits would point at moved text after a trim, and at nothing after a
+    // clear: both drop the history.
+    void trimAndClearDropTheHistory()
+    {
+        auto box = makeBox();
+        box->SetMaxLines(10);
+        auto record = [&] {
+            box->RevocationList.push_back(RevocationType{0, 1, "x", false, 0, 0, QString()});
+            box->RevocationIndex = 1;
+        };
+        record();
+        box->AppendAsync("1\n2\n3\n");
+        waitIdle(*box);
+        QVERIFY(box->IsCanRevocation()); // no trim yet
+        for (int i = 0; i < 20; ++i)
+            box->AppendAsync(QString("%1\n").arg(i));
+        waitIdle(*box);
+        QVERIFY(!box->IsCanRevocation());
+        QVERIFY(box->RevocationList.empty());
+        record();
+        box->ClearAsync();
+        waitIdle(*box);
+        QVERIFY(!box->IsCanRevocation());
+        QVERIFY(!box->IsCanRecovery());
+        record();
+        box->InitEditActionAsync();
+        QVERIFY(!box->IsCanRevocation());
+        QVERIFY(!box->IsCanRecovery());
+    }
+
     void largeAppendGoesThroughThePool()
     {
         auto box = makeBox();
