@@ -8,13 +8,30 @@ void TxtCmd::SendEventCmd()
 
 void TxtCmd::AppendText(const QString &str, bool toBottom, std::optional<QColor> fgColor)
 {
+    std::vector<QString> pieces;
+    if (str.size() > MaxTextUnits) {
+        for (qsizetype off = 0; off < str.size();) {
+            qsizetype n = std::min(MaxTextUnits, str.size() - off);
+            if (off + n < str.size() && str[off + n - 1].isHighSurrogate() && str[off + n].isLowSurrogate())
+                ++n;
+            pieces.push_back(str.mid(off, n));
+            off += n;
+        }
+    }
     {
         std::lock_guard lock(lockText);
-        TxtStringType t;
-        t.Txt = str;
-        t.Foreground = fgColor;
-        t.Seq = nextSeq();
-        TextList.push_back(std::move(t));
+        const quint64 seq = nextSeq();
+        auto push = [&](const QString &s) {
+            TxtStringType t;
+            t.Txt = s;
+            t.Foreground = fgColor;
+            t.Seq = seq;
+            TextList.push_back(std::move(t));
+        };
+        if (pieces.empty())
+            push(str);
+        for (const QString &p : pieces)
+            push(p);
         m_scrollToBottom = toBottom;
     }
     SendEventCmd();

@@ -28,6 +28,10 @@ public:
     // Number of texts the worker appended in its last batch.
     std::atomic<int> AddStrCounter{0};
 
+    // A text longer than this is queued as several pieces (never inside a surrogate
+    // pair), so that no single step of the worker has to take all of it at once.
+    static constexpr qsizetype MaxTextUnits = qsizetype(1) << 20;
+
     // Producers.
     void AppendText(const QString &str, bool toBottom, std::optional<QColor> fgColor = std::nullopt);
     void SetCmd(CmdArgs args);

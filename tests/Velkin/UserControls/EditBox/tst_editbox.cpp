@@ -363,6 +363,29 @@ private slots:
         QVERIFY(textOf(*box).endsWith(chunk.left(chunk.size() - 1) + "\r\n"));
     }
 
+    // One huge append is taken in pieces: the GUI thread still gets its turns.
+    void hugeSingleAppendStaysResponsive()
+    {
+        auto box = makeBox();
+        QString line = QString::fromUcs4(U"one long received line with 中文 and 😀 in it\r\n");
+        QString big;
+        big.reserve(20'000'000);
+        while (big.size() < 20'000'000)
+            big += line;
+        qint64 maxGap = 0;
+        QElapsedTimer sinceTick;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] { maxGap = std::max(maxGap, sinceTick.restart()); });
+        sinceTick.start();
+        probe.start();
+        box->AppendAsync(big, true);
+        waitIdle(*box, 60000);
+        probe.stop();
+        QVERIFY2(maxGap < 100, qPrintable(QString("GUI thread stalled for %1 ms").arg(maxGap)));
+        QCOMPARE(box->TextLength(), int(big.size() / line.size() * (line.size() - 2)));
+    }
+
     void grabShowsTheColours()
     {
         auto box = makeBox();

@@ -93,6 +93,27 @@ private slots:
         QCOMPARE(texts[0].Txt, QString("new"));
     }
 
+    void longTextIsQueuedInPieces()
+    {
+        TxtCmd q;
+        QString s(TxtCmd::MaxTextUnits * 2 + 10, QChar('a'));
+        // A surrogate pair across the first cut stays whole.
+        s[TxtCmd::MaxTextUnits - 1] = QChar(0xD83D);
+        s[TxtCmd::MaxTextUnits] = QChar(0xDE00);
+        q.AppendText(s, true, QColor(Qt::red));
+        const auto texts = q.TakeAllTexts();
+        QCOMPARE(texts.size(), std::size_t(3));
+        QString joined;
+        for (const auto &t : texts) {
+            QVERIFY(t.Txt.size() <= TxtCmd::MaxTextUnits + 1);
+            QVERIFY(!t.Txt.front().isLowSurrogate());
+            QCOMPARE(t.Foreground, std::optional<QColor>(QColor(Qt::red)));
+            joined += t.Txt;
+        }
+        QCOMPARE(joined, s);
+        QVERIFY(q.ScrollToBottom());
+    }
+
     // Producers on several threads, one consumer: nothing lost, each producer's
     // items stay in their order.
     void manyProducersKeepTheirOrder()
