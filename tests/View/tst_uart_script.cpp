@@ -17,6 +17,7 @@
 #include "View/UartPage.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/NameToColor.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 #include "script-host/ChakraHost.h"
@@ -164,6 +165,8 @@ private slots:
         QVERIFY(t.pty.writeMaster("abc"));
         QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("]"), 3000);
         QCOMPARE(t.view(), QString("[abc]"));
+        // In the colour the script asked for.
+        QCOMPARE(t.page->ReadEditBox->Text.ColorAt(0), std::optional<QRgb>(NameToColor::Get("red")->rgb()));
         QTRY_COMPARE(t.page->Vm()->ReadBytesNb(), quint64(3));
     }
 
