@@ -38,7 +38,8 @@ public:
 
     const QStringList &ListBaudRate() const;
     const QList<CustomCommand> &listCmd() const { return m_listCmd; }
-    Show *show() { return &m_show; }
+    // The title object of the selected list (named so that QWidget::show stays reachable).
+    Show *ShowTitle() { return &m_show; }
     QString Folder() const { return folder; }
     std::optional<QString> File() const { return file; }
 

@@ -128,9 +128,9 @@ void ExCommandControl::buildControl()
     notes->addWidget(TxtNotes);
     FlyoutNotes->installEventFilter(this);
 
-    TxtCmdName->setText(customCmd->show()->Name());
-    connect(customCmd->show(), &BindingNotifyBase::PropertyChanged, this,
-            [this] { TxtCmdName->setText(customCmd->show()->Name()); });
+    TxtCmdName->setText(customCmd->ShowTitle()->Name());
+    connect(customCmd->ShowTitle(), &BindingNotifyBase::PropertyChanged, this,
+            [this] { TxtCmdName->setText(customCmd->ShowTitle()->Name()); });
     connect(BtnCmdList, &QToolButton::toggled, customCmd, &QWidget::setVisible);
     connect(BtnCmdListSend, &QToolButton::clicked, this, &ExCommandControl::BtnCmdListSend_Click);
     connect(BtnSaveExCommand, &QToolButton::clicked, this, &ExCommandControl::BtnSaveExCommand_Click);

@@ -145,7 +145,7 @@ private slots:
         QWidget window;
         auto *cmd = new CustomCmd(&window);
         cmd->InitAsync();
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List - No"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List - No"));
         QVERIFY(!cmd->GetCmdListAsync());
         cmd->BtnSendCmd_Click();
         cmd->BtnDelay_Click();
@@ -213,7 +213,7 @@ private slots:
         cmd->InitAsync();
         cmd->TxtName->setText(QStringLiteral("Boot"));
         QVERIFY(cmd->AddCmdNameAsync());
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> Boot"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> Boot"));
         QCOMPARE(cmd->TxtName->text(), QString());
         QCOMPARE(AppConfig::ReadString("CustomCmdSelectedCmd"), QStringLiteral("Boot"));
         const QString file = QDir(folder()).filePath("Boot.ini");
@@ -316,13 +316,13 @@ private slots:
         QCOMPARE(cmd->LvwCmd->count(), 2);
         QCOMPARE(cmd->listCmd().at(0).Name, QStringLiteral("A"));
         QCOMPARE(cmd->LvwCmd->currentRow(), 1);
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> B"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> B"));
         QCOMPARE(*cmd->GetCmdListAsync(), (QStringList{"Delay,1", "SendCmd,2"}));
         QVERIFY(cmd->BtnTxtShowSave->isHidden());
 
         AppConfig::Save("CustomCmdSelectedCmd", QStringLiteral("gone"));
         cmd->InitAsync();
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> A"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> A"));
     }
 
     void deleteSelectsNeighbourAndLastLeavesNone()
@@ -335,14 +335,14 @@ private slots:
             QVERIFY(cmd->AddCmdNameAsync());
         }
         cmd->BtnDel_Click(); // Three: the one before it is selected
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> Two"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> Two"));
         cmd->LvwCmd->setCurrentRow(0);
         cmd->BtnDel_Click(); // One: the new first
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> Two"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> Two"));
         cmd->TxtSendCmd->setText("3");
         QVERIFY(cmd->AddCmdSendAsync());
         cmd->BtnDel_Click();
-        QCOMPARE(cmd->show()->Name(), QStringLiteral("List -> No"));
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> No"));
         QCOMPARE(cmd->TxtShow->toPlainText(), QString());
         QVERIFY(!cmd->GetCmdListAsync());
         QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());

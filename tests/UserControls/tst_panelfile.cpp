@@ -243,7 +243,7 @@ private slots:
         QVERIFY(panel->ImportFrom(path));
         QCOMPARE(QDir(listFolder()).entryList(QDir::Files), QStringList{"first.ini"});
         QCOMPARE(readFile(QDir(listFolder()).filePath("first.ini")), QByteArray("SendCmd,1\r\nnot a.ini name\r\n"));
-        QCOMPARE(panel->customCmd->show()->Name(), QStringLiteral("List -> first"));
+        QCOMPARE(panel->customCmd->ShowTitle()->Name(), QStringLiteral("List -> first"));
     }
 
     void listNamesCannotLeaveTheFolder_data()
