@@ -38,7 +38,8 @@ public:
     explicit EditBox(std::shared_ptr<const GlyphMeasurer> measurer, QWidget *parent = nullptr);
     ~EditBox() override;
 
-    // --- appending and reading; any thread ---
+    // --- appending and reading; any thread (producers must stop before the view is
+    // destroyed) ---
     // The returned future is ready once the text is queued (not yet drawn).
     QFuture<void> AppendAsync(const QString &str);
     QFuture<void> AppendAsync(const QString &str, std::optional<QColor> color);
