@@ -36,7 +36,6 @@ void EditBox::init()
     m_painter = std::make_unique<GlyphRunPainter>(Text.Font());
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QString());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
