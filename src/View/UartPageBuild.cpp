@@ -23,6 +23,9 @@
 
 namespace {
 
+// Width of the options pane, scroll bar included.
+constexpr int PaneWidth = 372;
+
 template<typename W, typename... Args>
 W *named(const char *name, Args &&...args)
 {
@@ -317,7 +320,7 @@ void UartPage::buildPage()
     SplitViewPane->setWidget(paneBody);
     SplitViewPane->setWidgetResizable(true);
     SplitViewPane->setFrameShape(QFrame::NoFrame);
-    SplitViewPane->setFixedWidth(330);
+    SplitViewPane->setFixedWidth(PaneWidth);
     SplitViewPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The content: the view, the send box and the panel.
@@ -387,9 +390,9 @@ void UartPage::setPageSizeState(bool narrow)
     SimpleBtnPanel->setVisible(narrow);
     SplitViewPane->setVisible(!narrow);
     if (narrow) {
-        SplitViewPane->setFixedWidth(qMin(330, qMax(220, width() - 60)));
+        SplitViewPane->setFixedWidth(qMin(PaneWidth, qMax(240, width() - 40)));
     } else {
-        SplitViewPane->setFixedWidth(330);
+        SplitViewPane->setFixedWidth(PaneWidth);
     }
 }
 
