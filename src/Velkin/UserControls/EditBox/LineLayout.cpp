@@ -39,7 +39,7 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
         const float adv = sizes.Width(c) + sp;
         // An empty line takes its first character whatever its width, so an
         // over-wide character never leaves an empty line behind.
-        if (L.Length == 0 || L.Width + adv < area) {
+        if (L.Length == 0 || (L.Width + adv < area && L.Length < MaxLineChars)) {
             ++L.Length;
             L.Width += adv;
             continue;

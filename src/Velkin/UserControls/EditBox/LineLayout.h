@@ -39,6 +39,11 @@ struct TextView
     }
 };
 
+// At most this many characters share a display line. Characters that take no room
+// (a flood of NUL bytes, say) would otherwise make one endless line that every
+// frame walks and that no line limit can trim.
+constexpr int MaxLineChars = 4096;
+
 struct Params
 {
     double AreaWidth = 0;

@@ -162,6 +162,18 @@ private slots:
         QCOMPARE(lineTexts(*inc), lines);
     }
 
+    // Characters without width cannot make an endless line: the line limit still trims.
+    void zeroWidthFloodIsCutIntoLines()
+    {
+        auto m = makeModel();
+        m->AppendText(QString(10000, QChar(0)));
+        m->UpdataLines(0);
+        QCOMPARE(m->LinesLength(), 3);
+        QCOMPARE(m->LineAt(0).Length, LineLayout::MaxLineChars);
+        QCOMPARE(m->LineAt(2).Length, 10000 - 2 * LineLayout::MaxLineChars);
+        QCOMPARE(m->CheckMaxLines(1), 2 * LineLayout::MaxLineChars);
+    }
+
     void withoutAWidthLinesEndAtBreaks()
     {
         auto m = makeModel(0);
