@@ -271,8 +271,11 @@ private slots:
         box->resize(340, 300);
         QTest::qWait(60);
         box->resize(300, 300);
+        QElapsedTimer sinceLast;
+        sinceLast.start();
         QTest::qWait(60);
-        QCOMPARE(box->Text.LinesLength(), lines); // still the old layout
+        if (sinceLast.elapsed() < 150) // a loaded machine may have slept past the delay
+            QCOMPARE(box->Text.LinesLength(), lines); // still the old layout
         QTRY_VERIFY_WITH_TIMEOUT(box->Text.LinesLength() > lines, 2000);
         waitIdle(*box);
         const LineType top = box->Text.LineAt(int(box->VerticalOffset() / box->Text.LineHeight()));
