@@ -216,7 +216,6 @@ private:
     bool m_configFailed = false; // an open's refused parameters were reported
     QString _sendFile;
     std::atomic<bool> _saveReadToFileFlag{false};
-    std::atomic<int> m_pendingUiSteps{0};
     QString m_shownSaveLine;
 
     // Elements.

@@ -238,6 +238,44 @@ private slots:
         QCOMPARE(pty.readMaster(1, 3000), QByteArray("A"));
     }
 
+    void escSendsUnlessSwitchedOff()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        auto *box = rig.el<QPlainTextEdit>("TxtSend");
+        box->setPlainText(QStringLiteral("e"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(readPumping(pty, 1, 3000), QByteArray("e"));
+        AppConfig::Save(QStringLiteral("IsEscSend"), false);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(readPumping(pty, 1, 300), QByteArray());
+    }
+
+    void timerSendRepeatsUntilUnchecked()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("t"));
+        auto *time = rig.el<QLineEdit>("TxtTime");
+        time->setText(QStringLiteral("0.01"));
+        auto *timer = rig.el<UartCheckBox>("ChkTimeSend");
+        timer->click();
+        // Below the minimum: raised to 0.05 s with a message.
+        QCOMPARE(time->text(), QStringLiteral("0.05"));
+        QCOMPARE(toasts(rig.page.get()), QStringList{uart("MinScheduledTime")});
+        QCOMPARE(readPumping(pty, 3, 3000), QByteArray("ttt"));
+        timer->click();
+        readPumping(pty, 100, 200); // a tick may have been on its way
+        QCOMPARE(readPumping(pty, 1, 300), QByteArray());
+    }
+
     void deviceGoneClosesSilently()
     {
         Rig rig;
