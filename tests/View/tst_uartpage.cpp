@@ -340,6 +340,30 @@ private slots:
         QCOMPARE(rig.el<QPlainTextEdit>("TxtSendFile")->toPlainText(), QString());
     }
 
+    void secondPressStopsFileSendAfterItsChunk()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100000, 'z'));
+        }
+        rig.page->SetSendFile(path);
+        auto *send = rig.el<QPushButton>("SendBtn");
+        send->click();
+        send->click(); // before the first chunk's write has come back
+        QCOMPARE(readPumping(pty, 100000, 1500).size(), 256);
+        QCOMPARE(rig.el<QProgressBar>("PbFileState")->value(), 0);
+        // The next press starts over from the beginning.
+        send->click();
+        QCOMPARE(readPumping(pty, 100000, 10000).size(), 100000);
+    }
+
     void streamingToFile()
     {
         Rig rig;
