@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -465,6 +466,37 @@ private slots:
             hex->click();
             QVERIFY(hex->checkState() != Qt::PartiallyChecked);
         }
+    }
+
+    void bindingsWriteBack()
+    {
+        Rig rig;
+        rig.makePage();
+        // The custom rate reaches the link on focus-out only, changed or not.
+        auto *custom = rig.el<QLineEdit>("TxbCustom");
+        custom->setText(QStringLiteral("250000"));
+        QCOMPARE(rig.port->CustomBaudRate(), QStringLiteral("9600"));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(custom, &out);
+        QCOMPARE(rig.port->CustomBaudRate(), QStringLiteral("250000"));
+        // Link changes show in the widgets.
+        rig.port->SetParity(QStringLiteral("Odd"));
+        QCOMPARE(rig.el<QComboBox>("CmbParity")->currentText(), QStringLiteral("Odd"));
+        rig.el<QComboBox>("CmbDataBits")->setCurrentText(QStringLiteral("7"));
+        QCOMPARE(rig.port->DataBits(), QStringLiteral("7"));
+        rig.el<UartCheckBox>("ChkDTR")->click();
+        QCOMPARE(rig.port->DTR(), std::optional<bool>(true));
+        // The narrow hex-send toggle checks the box, and the box's handler runs.
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("AB"));
+        rig.el<QToolButton>("BtnHexSend")->click();
+        QVERIFY(rig.el<UartCheckBox>("ChkHexSend")->IsOn());
+        QCOMPARE(rig.el<QPlainTextEdit>("TxtSend")->toPlainText(), QStringLiteral("41 42 "));
+        rig.el<UartCheckBox>("ChkHexSend")->click();
+        QVERIFY(!rig.el<QToolButton>("BtnHexSend")->isChecked());
+        QCOMPARE(rig.el<QPlainTextEdit>("TxtSend")->toPlainText(), QStringLiteral("AB"));
+        // Counters follow the view model.
+        rig.page->Vm()->SetReadBytesNb(42);
+        QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("42"));
     }
 
     void narrowArrangement()
