@@ -228,9 +228,9 @@ void BM_UartPage_Hex(benchmark::State &state) { BM_UartPage(state, true); }
 // The baseline slows down as its document grows; 5 MB keeps the run short.
 BENCHMARK(BM_QtBaseline_QSerialPortToPlainTextEdit)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UartPage_Text)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Hexadecimal text has no line breaks, so it is one ever-growing line in the
-// view; beyond about 9.5 million characters the view stalls, so 3 MB here.
-BENCHMARK(BM_UartPage_Hex)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Hexadecimal text has no line breaks: one ever-growing line, three characters
+// per byte, so 20 MB already puts 60 million characters in the view.
+BENCHMARK(BM_UartPage_Hex)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
