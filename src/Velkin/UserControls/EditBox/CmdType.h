@@ -36,20 +36,24 @@ enum class FilpType : int { Up = 0, Down = 1 };
 
 // Results that a producer reads back after the worker has handled its command.
 // They are written and read on the GUI thread only.
+// A caller that gave up sets Cancelled; the worker then skips the command.
 struct FindResult
 {
     bool Done = false;
     bool Found = false;
+    bool Cancelled = false;
 };
 struct BookmarkJumpResult
 {
     std::optional<bool> Jumped;
+    bool Cancelled = false;
 };
 struct BookmarkResult
 {
     bool Done = false;
     int Index = 0;
     QString Text;
+    bool Cancelled = false;
 };
 
 // One struct per command kind, in the order of CmdNameType, so that the variant's

@@ -5,6 +5,8 @@
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPromise>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QThreadPool>
+#include <QTouchEvent>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -79,6 +82,7 @@ void EditBox::init()
     verticalScrollBar()->setSingleStep(std::max(1, int(Text.LineHeight())));
     cmd.SetReceivedCmd([this] { Cmd_ReceivedCmd(); });
     oldFpsTime.start();
+    initInput();
 }
 
 // --- public operations ---
@@ -196,6 +200,11 @@ QFuture<void> EditBox::InitEditActionAsync()
 void EditBox::SetIsReadOnly(bool v)
 {
     _isReadOnle = v;
+    setAttribute(Qt::WA_InputMethodEnabled, !v);
+    if (v) {
+        Ime.IsInput = false;
+        Ime.Chars.clear();
+    }
     viewport()->update();
 }
 
@@ -290,17 +299,14 @@ void EditBox::DrawTextUI()
     viewport()->update();
 }
 
-void EditBox::HideSelectCursor()
-{
-    // The touch selection handles are not shown by this view yet; nothing to hide.
-}
-
 void EditBox::SelectAll()
 {
     if (Text.TextLength() == 0)
         return;
     Text.IsSelect = true;
     Text.SelectRange = {0, Text.TextLength()};
+    if (isTouchSelectCursorShow)
+        SetSelectCursorXY();
     SetSelectedIndexText();
     viewport()->update();
 }
@@ -438,13 +444,25 @@ void EditBox::resizeEvent(QResizeEvent *event)
 
 bool EditBox::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
+    switch (event->type()) {
+    case QEvent::Resize:
         updateTextArea();
+        break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return touchEvent(static_cast<QTouchEvent *>(event));
+    default:
+        break;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
 void EditBox::scrollContentsBy(int, int)
 {
+    if (isTouchSelectCursorShow)
+        SetSelectCursorXY();
     viewport()->update();
 }
 
@@ -460,12 +478,18 @@ void EditBox::changeEvent(QEvent *event)
 void EditBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    if (!_isReadOnle)
+        QGuiApplication::inputMethod()->show();
+    goToState(QStringLiteral("Focused"));
     restartCaretBlink();
 }
 
 void EditBox::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    if (!_isReadOnle)
+        QGuiApplication::inputMethod()->hide();
+    goToState(underMouse() ? QStringLiteral("PointerOver") : QStringLiteral("Normal"));
     m_caretTimer.stop();
     viewport()->update();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Velkin/UserControls/EditBox/CursorInfo.h"
+#include "Velkin/UserControls/EditBox/IMEInfo.h"
+#include "Velkin/UserControls/EditBox/RightItemName.h"
 #include "Velkin/UserControls/EditBox/RevocationType.h"
 #include "Velkin/UserControls/EditBox/TextServices.h"
 #include "Velkin/UserControls/EditBox/TxtCmd.h"
@@ -17,8 +19,12 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
+class QTouchEvent;
+class SelectHandle;
 class GlyphRunPainter;
 
 // The terminal's self-drawn text view. Text goes in through the append
@@ -114,6 +120,46 @@ public:
     QString StausIndexText() const;
     bool IsStausIndexShown() const;
 
+    // --- edit history (worker loop) ---
+    void CheckRevocationInsertIndex();
+    void RevocationInsertAsync(const TxtStringType &data, const QString &removed, int count);
+    void RevocationDeleteAsync(const TxtStringType &data);
+    void RevocationOnceAsync();
+    void RecoveryOnceAsync();
+
+    // --- input (GUI thread) ---
+    // Run by the worker loop for a queued key.
+    void KeyHandling(const KeyType &key);
+    // "SelectAll", "Copy", "Shear", "Delete", "Paste", "Revocation", "Recovery" and
+    // the menu item names; a read-only view only copies and selects.
+    void EditAction(const QString &name);
+    void CopyToClipboardAsync();
+    void ClipboardToTextAsync();
+    // Opens the context menu at a point of the view.
+    void ShowRightItem(QPoint point);
+    void ShowSelectCursor();
+    void SetSelectCursorXY();
+    void NotifyCoreTextSelectionChanged();
+    // A point of the viewport in text coordinates.
+    QPointF GetPoint(QPointF viewportPoint) const;
+    // The character index under a point in text coordinates (-1: none).
+    int IndexAt(QPointF textPoint, bool clampTop) const;
+    RightItemName &RightItem() { return _rightItem; }
+    QMenu *FlyoutCopy() const { return m_flyoutCopy; }
+    QWidget *SelectCursor1() const;
+    QWidget *SelectCursor2() const;
+    // The rectangle of a handle's grip in viewport coordinates.
+    QRectF SelectCursorGrid(int index) const;
+    // "Normal", "PointerOver" or "Focused".
+    QString VisualState() const { return m_visualState; }
+
+    // --- find, bookmarks, page flipping ---
+    QFuture<bool> FindOrReplaceAsync(bool isFind, bool isReplaceAll, bool isFindDown, const QString &source,
+                                     const QString &dis);
+    QFuture<std::pair<int, QString>> GetBookmarkAsync();
+    QFuture<bool> BookmarkJumpAsync(int index, const QString &text);
+    void FlipPage(FilpType type);
+
     // True when nothing is queued or in flight (the view shows everything it got).
     bool IsIdle() const;
     // Wall time of the last frame.
@@ -128,6 +174,13 @@ public:
     std::vector<RevocationType> RevocationList;
     bool isTextChanged = false;
 
+    IMEInfo Ime;
+    bool isMouseSelectingText = false;
+    bool isTouchSelectingText = false;
+    bool isTouchSelectCursorShow = false;
+    QPointF TouchSelectRingPoint;
+    bool IsShowArea = false;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -136,6 +189,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void init();
@@ -164,8 +226,56 @@ private:
     void drawFrame(QPainter &p);
     void showDrawFault(const QString &message);
     void restartCaretBlink();
+    void drawComposition(QPainter &p, std::optional<QPointF> caret, const QColor &foreground);
+    // Input.
+    void initInput();
+    void processFindOrReplace(Cmd::FindOrReplace &c);
+    void processGetBookmark(Cmd::GetBookmark &c);
+    void processBookmarkJump(Cmd::BookmarkJump &c);
+    void processFlipPage(FilpType type);
+    bool processInsertImeText(const Cmd::InsertImeText &c);
+    void removeSelectionForIme();
+    QString rawText(TextRange range) const;
+    TextRange clampRange(TextRange r) const;
+    void MousePressed(QPointF viewportPoint, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, bool isMouse,
+                      bool onHandle, int handleIndex);
+    void MouseMoved(QPointF viewportPoint, bool leftDown, bool isMouse);
+    void EditBox_Tapped(bool isMouse);
+    bool touchEvent(QTouchEvent *event);
+    void RightItem_Click(const QString &name);
+    void updateMenuItems();
+    void moveCaretHorizontal(int delta, bool shift);
+    void moveCaretVertical(bool up, bool shift);
+    int verticalTarget(bool up) const;
+    int columnRule(int caret, int line) const;
+    void afterNavigation(bool backwards);
+    void pageMove(bool up);
+    void goToState(const QString &state);
 
     std::unique_ptr<GlyphRunPainter> m_painter;
+    RightItemName _rightItem;
+    QMenu *m_flyoutCopy = nullptr;
+    QAction *ShearItme = nullptr;
+    QAction *CopyItme = nullptr;
+    QAction *PasteItem = nullptr;
+    QAction *DeleteItme = nullptr;
+    QAction *SelectAllItem = nullptr;
+    SelectHandle *m_selectCursor1 = nullptr;
+    SelectHandle *m_selectCursor2 = nullptr;
+    int m_handleIndex = 0;
+    QString m_visualState = QStringLiteral("Normal");
+    // Touch gesture tracking.
+    QTimer m_holdTimer;
+    QPointF m_touchStart;
+    QPointF m_touchLast;
+    QElapsedTimer m_touchTime;
+    QElapsedTimer m_lastTapTime;
+    QPointF m_lastTapPoint;
+    bool m_touchMoved = false;
+    bool m_touchHeld = false;
+    bool m_touchOnHandle2 = false;
+    // Where the input method's candidate window goes (view coordinates).
+    QRectF m_imeRect;
     QLabel *StausBar = nullptr;
     QLabel *StausIndex = nullptr;
     QProgressBar *ProgressBar = nullptr;

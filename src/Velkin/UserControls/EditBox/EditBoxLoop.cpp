@@ -237,22 +237,45 @@ bool EditBox::processCmd(CmdType &c)
     case CmdNameType::Redraw:
         DrawTextUI();
         return true;
-    case CmdNameType::InsertText:
-        InsertTextAsync(std::get<Cmd::InsertText>(c.Args).Args1);
+    case CmdNameType::InsertText: {
+        TxtStringType data = std::get<Cmd::InsertText>(c.Args).Args1;
+        data.range = clampRange(data.range);
+        const QString removed = data.range.IsEmpty() ? QString() : rawText(data.range);
+        const int count = InsertTextAsync(data);
+        RevocationInsertAsync(data, removed, count);
         return true;
-    case CmdNameType::RemoveText:
-        RemoveRangAsync(std::get<Cmd::RemoveText>(c.Args).Args1.range);
-        return true;
+    }
     case CmdNameType::InsertImeText:
+        return processInsertImeText(std::get<Cmd::InsertImeText>(c.Args));
     case CmdNameType::InsertImeStart:
+        removeSelectionForIme();
+        return true;
+    case CmdNameType::RemoveText: {
+        const TxtStringType &data = std::get<Cmd::RemoveText>(c.Args).Args1;
+        RevocationDeleteAsync(data);
+        RemoveRangAsync(data.range);
+        return true;
+    }
     case CmdNameType::KeyDown:
+        KeyHandling(std::get<Cmd::KeyDown>(c.Args).Args1);
+        return true;
     case CmdNameType::Revocation:
+        RevocationOnceAsync();
+        return true;
     case CmdNameType::Recovery:
+        RecoveryOnceAsync();
+        return true;
     case CmdNameType::FindOrReplace:
+        processFindOrReplace(std::get<Cmd::FindOrReplace>(c.Args));
+        return true;
     case CmdNameType::BookmarkJump:
+        processBookmarkJump(std::get<Cmd::BookmarkJump>(c.Args));
+        return true;
     case CmdNameType::GetBookmark:
+        processGetBookmark(std::get<Cmd::GetBookmark>(c.Args));
+        return true;
     case CmdNameType::FlipPage:
-        // Input, history and find are handled by the editing layer of the view.
+        processFlipPage(std::get<Cmd::FlipPage>(c.Args).Direction);
         return true;
     case CmdNameType::FontChanged: {
         const auto &f = std::get<Cmd::FontChanged>(c.Args);
@@ -305,6 +328,41 @@ bool EditBox::processCmd(CmdType &c)
 }
 
 // --- edits handed over by the loop ---
+
+void EditBox::removeSelectionForIme()
+{
+    if (!Text.IsSelect)
+        return;
+    TxtStringType sel;
+    sel.range = clampRange(Text.SelectRange);
+    RevocationDeleteAsync(sel);
+    RemoveRangAsync(sel.range);
+}
+
+bool EditBox::processInsertImeText(const Cmd::InsertImeText &c)
+{
+    removeSelectionForIme();
+    const int caret = Text.EditingCursorIndex();
+    TxtStringType data;
+    data.Txt = c.Text;
+    const int len = int(c.Text.size());
+    if (c.Offset < 0) {
+        const int start = std::max(0, caret + c.Offset);
+        data.range = clampRange({start, start + std::max(0, c.Length)});
+    } else {
+        data.range = {caret, caret};
+    }
+    const int end = data.range.StartCaretPosition + len;
+    data.NewRange = {end, end};
+    if (data.Txt.isEmpty() && data.range.IsEmpty())
+        return true;
+    const QString removed = data.range.IsEmpty() ? QString() : rawText(data.range);
+    const int count = InsertTextAsync(data);
+    RevocationInsertAsync(data, removed, count);
+    if (c.Offset == 0)
+        NotifyCoreTextSelectionChanged();
+    return true;
+}
 
 int EditBox::InsertTextAsync(const TxtStringType &data)
 {

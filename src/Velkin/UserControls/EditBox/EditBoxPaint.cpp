@@ -80,6 +80,9 @@ void EditBox::drawFrame(QPainter &p)
     }
     p.restore();
 
+    m_imeRect = QRectF();
+    if (Ime.IsInput)
+        drawComposition(p, caret, foreground);
     if (caret) {
         const double cx = caret->x() + PaddingLeft;
         const double cy = caret->y() + 0.5 * Text.LineSpacing() + PaddingTop;
@@ -88,8 +91,17 @@ void EditBox::drawFrame(QPainter &p)
         cursorInfo.SetNewX1(cx);
         cursorInfo.SetNewY1(cy);
         const bool caretShown = hasFocus() && (!_isReadOnle || m_isShowCursorInReadOnly);
-        if (caretShown && m_caretOn)
+        if (caretShown && m_caretOn && !Ime.IsInput)
             p.fillRect(QRectF(cx, cy, 1.5, Text.CursorHeight()), foreground);
+        if (!m_imeRect.isValid())
+            m_imeRect = QRectF(viewport()->mapTo(this, QPoint(int(cx), int(cy))), QSizeF(2, Text.CursorHeight()));
+    }
+    if (m_visualState == QLatin1String("Focused")) {
+        // A light tint of the accent, so the frame never competes with the text.
+        const QColor base = palette().color(QPalette::Base);
+        p.setPen(QColor((highlight.red() + base.red()) / 2, (highlight.green() + base.green()) / 2,
+                        (highlight.blue() + base.blue()) / 2));
+        p.drawRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
     UpdataStausBar();
     UpdataIndexInfo();

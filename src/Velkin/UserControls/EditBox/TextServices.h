@@ -149,6 +149,15 @@ public:
     // A copy of the code points of a range, for building a string off the GUI thread.
     std::vector<char32_t> Snapshot(TextRange range) const;
 
+    // --- searching (code points compared exactly) ---
+    // Finds source from startIndex on (or back from it), wrapping around; selects
+    // the match and moves the caret. An empty source finds nothing.
+    bool FindStringIndex(int startIndex, bool isDown, const std::vector<CharType> &source);
+    std::optional<int> FindBookmarkIndex(int startIndex, const std::vector<CharType> &source) const;
+    // The characters from index on equal source.
+    bool MatchesAt(int index, const std::vector<CharType> &source) const;
+    bool CheckSelectIsFindString(const std::vector<CharType> &source) const;
+
     // --- caret and selection ---
     void SetSelectRange(TextRange range) { SelectRange = range; }
     void SetSelectRange(int start, int end);
