@@ -1,6 +1,9 @@
 // The terminal page: construction, start-up, settings and the display options.
 #include "View/UartPage.h"
 
+#include "UserControls/ExCommandControl.h"
+#include "View/UartSendText.h"
+
 #include "View/UartCheckBox.h"
 #include "View/UartPageBindings.h"
 #include "View/UartScripts.h"
@@ -59,6 +62,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     Bindings = std::make_unique<UartPageBindings>(this);
     OnNavigatedTo();
     new UartScripts(this, m_encodeType); // script host, script lists and the page's script hooks
+    installExCommandPanel();
     Bindings->Initialize();
     SetCheckTipColor();
     SetReceiveJsTipColor();
@@ -399,4 +403,32 @@ void UartPage::SetCheckTipColor()
 void UartPage::SetReceiveJsTipColor()
 {
     m_vm.SetIsShowReceiveJsTipColor(ChkReceiveScript->IsOn());
+}
+
+QString UartPage::SetStringLineBreak(const QString &text) const
+{
+    return UartSendText::SetStringLineBreak(text, m_vm.CmbLineBreakIndex());
+}
+
+// The multi-command panel sends its rows through this page's send road and
+// follows the page's line ending, encoding and check-script marker.
+void UartPage::installExCommandPanel()
+{
+    auto *panel = new ExCommandControl(this);
+    panel->SetUartPage(this);
+    panel->SetEncodeType(m_encodeType);
+    auto checkTip = [this] {
+        return m_vm.IsShowCheckTipColor() ? Visibility::Visible : Visibility::Collapsed;
+    };
+    panel->SetLineBreakString(m_vm.LineBreakString());
+    panel->SetIsShowCheckTipColor(checkTip());
+    connect(&m_vm, &BindingNotifyBase::PropertyChanged, panel, [this, panel, checkTip](const QString &name) {
+        if (name == QLatin1String("LineBreakString"))
+            panel->SetLineBreakString(m_vm.LineBreakString());
+        else if (name == QLatin1String("IsShowCheckTipColor"))
+            panel->SetIsShowCheckTipColor(checkTip());
+    });
+    if (m_encodeType)
+        connect(m_encodeType, &EncodeType::EncodeChanged, panel, [this, panel] { panel->SetEncodeType(m_encodeType); });
+    SetExCommand(panel);
 }

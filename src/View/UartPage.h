@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserControls/ExCommandHost.h"
+
 #include "View/UartReceivePath.h"
 #include "View/UartSaveFile.h"
 #include "View/VmModel.h"
@@ -45,7 +47,7 @@ class QToolButton;
 // Every element carries its name as objectName. The page is built in code
 // (UartPageBuild.cpp), wired to the view model and the link by UartPageBindings
 // (UartPageBinding.cpp); the behaviour lives in the other UartPage*.cpp files.
-class UartPage : public QWidget, public ScriptTerminal
+class UartPage : public QWidget, public ScriptTerminal, public ExCommandHost
 {
     Q_OBJECT
 public:
@@ -54,7 +56,11 @@ public:
     ~UartPage() override;
 
     VmModel *Vm() { return &m_vm; }
-    SerialPort *serialPort() const { return m_serialPort; }
+    SerialPort *serialPort() const override { return m_serialPort; }
+
+    // ExCommandHost: the multi-command panel sends its rows through this page.
+    int LineBreakIndex() const override { return m_vm.CmbLineBreakIndex(); }
+    QString SetStringLineBreak(const QString &text) const override;
 
     // Width below which the narrow arrangement is used.
     static constexpr int NarrowWidth = 760;
@@ -79,8 +85,8 @@ public:
     void SendInputStringAsync();
     QString GetInputString() const;
     std::optional<QByteArray> GetInputStringBytesAsync(bool isWriteEditBox = true);
-    void WriteSendStrToEditBoxAsync(const QString &text);
-    QFuture<bool> SendBytesAsync(const QByteArray &bytes);
+    void WriteSendStrToEditBoxAsync(const QString &text) override;
+    QFuture<bool> SendBytesAsync(const QByteArray &bytes) override;
     QFuture<bool> SendBytesNoCheckAsync(const QByteArray &bytes);
 
     // Port control.
@@ -128,6 +134,7 @@ private:
     void applyTexts();
     void wireEvents();
     void setPageSizeState(bool narrow);
+    void installExCommandPanel();
     void goToState(const char *group, const QString &state);
 
     // Navigation.

@@ -1,5 +1,7 @@
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
+#include "UserControls/ExCommandControl.h"
+#include "UserControls/ExCommands.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
@@ -156,6 +158,28 @@ private slots:
         QTRY_COMPARE(viewText(rig.page.get()), QString());
         QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("0"));
         QCOMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("0"));
+    }
+
+    void panelRowSendsThroughThePage()
+    {
+        Rig rig;
+        rig.makePage();
+        auto *panel = rig.page->findChild<ExCommandControl *>();
+        QVERIFY(panel);
+        if (panel->listExCommand().size() != ExCommandControl::MaxComLength) {
+            QSignalSpy loaded(panel, &ExCommandControl::RowsLoaded);
+            QVERIFY(loaded.wait(5000));
+        }
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<QComboBox>("CmbLineBreak")->setCurrentIndex(2); // "\n"
+        ExCommands *row = panel->listExCommand().at(0);
+        row->SetHexSend(false);
+        row->SetIsCRLF(true);
+        row->SetText(QStringLiteral("AT"));
+        panel->SendOneCmdAsync(0, std::nullopt);
+        QCOMPARE(pty.readMaster(3, 3000), QByteArray("AT\n"));
+        QTRY_COMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("3"));
     }
 
     void echoMarksBothDirections()
