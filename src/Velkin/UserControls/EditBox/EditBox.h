@@ -153,6 +153,8 @@ public:
     // "Normal", "PointerOver" or "Focused".
     QString VisualState() const { return m_visualState; }
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // --- find, bookmarks, page flipping ---
     QFuture<bool> FindOrReplaceAsync(bool isFind, bool isReplaceAll, bool isFindDown, const QString &source,
                                      const QString &dis);
@@ -195,7 +197,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

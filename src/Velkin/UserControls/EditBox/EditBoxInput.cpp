@@ -352,13 +352,15 @@ void EditBox::moveCaretVertical(bool up, bool shift)
                 Text.SetSelectRangeEnd(c);
         } else {
             Text.SetEditingCursorIndex(c);
+            // The end away from the anchor moves (as for Left and Right), so that
+            // going back to the anchor leaves an empty selection.
             if (up) {
-                if (Text.SelectStartPosition < c)
+                if (Text.SelectStartPosition < Text.SelectRangeEnd())
                     Text.SetSelectRangeEnd(c);
                 else
                     Text.SetSelectRangeStart(c);
             } else {
-                if (c < Text.SelectStartPosition)
+                if (Text.SelectRangeStart() < Text.SelectStartPosition)
                     Text.SetSelectRangeStart(c);
                 else
                     Text.SetSelectRangeEnd(c);

@@ -341,12 +341,18 @@ void EditBox::removeSelectionForIme()
 
 bool EditBox::processInsertImeText(const Cmd::InsertImeText &c)
 {
-    removeSelectionForIme();
-    const int caret = Text.EditingCursorIndex();
     TxtStringType data;
     data.Txt = c.Text;
     const int len = int(c.Text.size());
-    if (c.Offset < 0) {
+    const TextRange sel = clampRange(Text.SelectRange);
+    const bool replacesSelection = c.Offset >= 0 && Text.IsSelect && !sel.IsEmpty();
+    if (!replacesSelection)
+        removeSelectionForIme();
+    const int caret = Text.EditingCursorIndex();
+    if (replacesSelection) {
+        // Typing over a selection is one edit: one record holds both steps.
+        data.range = sel;
+    } else if (c.Offset < 0) {
         const int start = std::max(0, caret + c.Offset);
         data.range = clampRange({start, start + std::max(0, c.Length)});
     } else {
