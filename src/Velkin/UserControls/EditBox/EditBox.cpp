@@ -69,7 +69,8 @@ void EditBox::init()
     m_caretTimer.setInterval(530);
     connect(&m_caretTimer, &QTimer::timeout, this, [this] {
         m_caretOn = !m_caretOn;
-        viewport()->update();
+        if (m_caret)
+            m_caret->setVisible(m_caretOn && m_caretShown);
     });
     m_progressTimer.setInterval(30);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
@@ -487,6 +488,8 @@ void EditBox::focusInEvent(QFocusEvent *event)
 void EditBox::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_caretShown = false;
+    m_caret->setVisible(false);
     if (!_isReadOnle)
         QGuiApplication::inputMethod()->hide();
     goToState(underMouse() ? QStringLiteral("PointerOver") : QStringLiteral("Normal"));
@@ -497,6 +500,8 @@ void EditBox::focusOutEvent(QFocusEvent *event)
 void EditBox::restartCaretBlink()
 {
     m_caretOn = true;
+    if (m_caret)
+        m_caret->setVisible(m_caretShown);
     if (hasFocus())
         m_caretTimer.start();
     viewport()->update();

@@ -13,6 +13,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -150,6 +151,7 @@ public:
     QWidget *SelectCursor2() const;
     // The rectangle of a handle's grip in viewport coordinates.
     QRectF SelectCursorGrid(int index) const;
+    QWidget *CaretWidget() const { return m_caret; }
     // "Normal", "PointerOver" or "Focused".
     QString VisualState() const { return m_visualState; }
 
@@ -227,6 +229,7 @@ private:
     void drawFrame(QPainter &p);
     void showDrawFault(const QString &message);
     void restartCaretBlink();
+    void placeCaret(double x, double y, bool shown, const QColor &color);
     void drawComposition(QPainter &p, std::optional<QPointF> caret, const QColor &foreground);
     // Input.
     void initInput();
@@ -275,6 +278,11 @@ private:
     bool m_touchMoved = false;
     bool m_touchHeld = false;
     bool m_touchOnHandle2 = false;
+    // The caret: a child of the viewport, so blinking and gliding repaint only
+    // the few pixels under it.
+    QWidget *m_caret = nullptr;
+    QVariantAnimation m_caretSlide;
+    bool m_caretShown = false;
     // Where the input method's candidate window goes (view coordinates).
     QRectF m_imeRect;
     QLabel *StausBar = nullptr;

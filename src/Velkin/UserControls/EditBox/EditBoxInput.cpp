@@ -72,6 +72,15 @@ void EditBox::initInput()
     updateMenuItems();
     connect(&_rightItem, &BindingNotifyBase::PropertyChanged, this, [this] { updateMenuItems(); });
 
+    m_caret = new QWidget(viewport());
+    m_caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_caret->setAutoFillBackground(true);
+    m_caret->setVisible(false);
+    m_caretSlide.setDuration(90);
+    m_caretSlide.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_caretSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &x) { m_caret->move(int(std::lround(x.toDouble())), m_caret->y()); });
+
     m_selectCursor1 = new SelectHandle(viewport());
     m_selectCursor2 = new SelectHandle(viewport());
 
@@ -96,6 +105,43 @@ QWidget *EditBox::SelectCursor2() const
 QRectF EditBox::SelectCursorGrid(int index) const
 {
     return (index == 1 ? m_selectCursor1 : m_selectCursor2)->Grid();
+}
+
+void EditBox::placeCaret(double x, double y, bool shown, const QColor &color)
+{
+    m_caretShown = shown;
+    if (!shown) {
+        m_caretSlide.stop();
+        m_caret->setVisible(false);
+        return;
+    }
+    if (m_caret->palette().color(QPalette::Window) != color) {
+        QPalette pal = m_caret->palette();
+        pal.setColor(QPalette::Window, color);
+        m_caret->setPalette(pal);
+    }
+    const QSize size(2, std::max(1, int(std::lround(Text.CursorHeight()))));
+    if (m_caret->size() != size)
+        m_caret->resize(size);
+    const int ix = int(std::lround(x));
+    const int iy = int(std::lround(y));
+    const std::optional<double> oldX = cursorInfo.OldX0();
+    const std::optional<double> oldY = cursorInfo.OldY0();
+    // A caret that stays on its row glides there; any other move jumps.
+    const bool glide = !Text.IsSelect && oldX && oldY && std::abs(y - *oldY) < Text.LineHeight()
+                       && std::abs(x - *oldX) >= 1 && m_caret->isVisible();
+    if (glide) {
+        m_caret->move(m_caret->x(), iy);
+        m_caretSlide.stop();
+        m_caretSlide.setStartValue(*oldX);
+        m_caretSlide.setEndValue(x);
+        m_caretSlide.start();
+    } else if (m_caretSlide.state() != QAbstractAnimation::Running || m_caret->y() != iy) {
+        m_caretSlide.stop();
+        if (m_caret->pos() != QPoint(ix, iy))
+            m_caret->move(ix, iy);
+    }
+    m_caret->setVisible(m_caretOn);
 }
 
 void EditBox::updateMenuItems()

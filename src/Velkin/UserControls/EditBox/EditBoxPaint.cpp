@@ -91,10 +91,11 @@ void EditBox::drawFrame(QPainter &p)
         cursorInfo.SetNewX1(cx);
         cursorInfo.SetNewY1(cy);
         const bool caretShown = hasFocus() && (!_isReadOnle || m_isShowCursorInReadOnly);
-        if (caretShown && m_caretOn && !Ime.IsInput)
-            p.fillRect(QRectF(cx, cy, 1.5, Text.CursorHeight()), foreground);
+        placeCaret(cx, cy, caretShown && !Ime.IsInput, foreground);
         if (!m_imeRect.isValid())
             m_imeRect = QRectF(viewport()->mapTo(this, QPoint(int(cx), int(cy))), QSizeF(2, Text.CursorHeight()));
+    } else {
+        placeCaret(0, 0, false, foreground);
     }
     if (m_visualState == QLatin1String("Focused")) {
         // A light tint of the accent, so the frame never competes with the text.

@@ -101,6 +101,14 @@ QStringList visibleItems(QMenu *menu)
 class TestEditBoxInput : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<QPointingDevice> m_touch;
+    QPointingDevice *touchDevice()
+    {
+        if (!m_touch)
+            m_touch.reset(QTest::createTouchDevice());
+        return m_touch.get();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(makeBox()->hasFocus()); }
 
@@ -497,7 +505,7 @@ private slots:
 
     void touchAndHandles()
     {
-        QPointingDevice *dev = QTest::createTouchDevice();
+        QPointingDevice *dev = touchDevice();
         auto box = makeBox("hello world", 0);
         QWidget *vp = box->viewport();
         press(*box, "S-Right S-Right S-Right S-Right");
@@ -549,9 +557,40 @@ private slots:
         QVERIFY(!box->Text.IsSelect);
     }
 
+    void caretAndHandlesFollowTheModel()
+    {
+        auto box = makeBox("ab", 0);
+        QWidget *caret = box->CaretWidget();
+        press(*box, "End");
+        QTRY_COMPARE(caret->x(), 10 + 20); // glides to the end of "ab"
+        QCOMPARE(caret->height(), qRound(box->Text.CursorHeight()));
+        QCOMPARE(box->VisualState(), QString("Focused"));
+
+        const double caretHeight = box->Text.CursorHeight();
+        box->ShowSelectCursor();
+        const int stem = box->SelectCursor1()->height();
+        box->SetLineSpacing(12);
+        waitIdle(*box);
+        box->SetSelectCursorXY();
+        QCOMPARE(box->SelectCursor1()->height() - stem, 10); // the stems follow the line height
+        box->viewport()->repaint();
+        QCOMPARE(box->Text.CursorHeight(), caretHeight);
+        QCOMPARE(caret->height(), qRound(caretHeight));
+
+        box->SetIsReadOnly(true);
+        box->viewport()->repaint();
+        QVERIFY(!caret->isVisible());
+        box->SetIsShowCursorInReadOnly(true);
+        box->viewport()->repaint();
+        QTRY_VERIFY(caret->isVisible());
+        box->clearFocus();
+        QTRY_VERIFY(!caret->isVisible());
+        QVERIFY(box->VisualState() != QString("Focused")); // "Normal", or "PointerOver" under the pointer
+    }
+
     void holdOpensTheMenu()
     {
-        QPointingDevice *dev = QTest::createTouchDevice();
+        QPointingDevice *dev = touchDevice();
         auto box = makeBox("hello", 0);
         QTest::touchEvent(box->viewport(), dev).press(0, pointOf(1, 0));
         QTRY_VERIFY(box->FlyoutCopy()->isVisible());
