@@ -1,10 +1,12 @@
 #include "TestEnv.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/BluetoothRfcomm.h"
 #include "platform/RfcommBackend.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -313,6 +315,22 @@ private slots:
         }
         QVERIFY(!f.link.Linkstate());
         QVERIFY(!f.link.SendBytes("x").result());
+    }
+
+    void failureTextsInEveryLanguage()
+    {
+        const QStringList keys{"Error01", "Error02", "Error03", "Error04", "Error05"};
+        for (const QString &language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+            QCOMPARE(LoadResLanguage(language), language);
+            QSet<QString> texts;
+            for (const QString &key : keys) {
+                const QString text = GetResString(key);
+                QVERIFY2(text != key, qPrintable(language + ' ' + key));
+                texts.insert(text);
+            }
+            QCOMPARE(texts.size(), keys.size());
+        }
+        LoadResLanguage(QStringLiteral("en-US"));
     }
 
     void readsWritesAndCounts()
