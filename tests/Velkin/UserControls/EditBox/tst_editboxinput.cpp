@@ -351,6 +351,20 @@ private slots:
         QCOMPARE(textOf(*box), QString("aY"));
     }
 
+    void inputMethodMirrorStaysShort()
+    {
+        auto box = makeBox();
+        for (int i = 0; i < 100; ++i) {
+            QInputMethodEvent e;
+            e.setCommitString("x");
+            QApplication::sendEvent(box.get(), &e);
+        }
+        QCOMPARE(box->Ime.Text.size(), 100); // nothing handled yet
+        waitIdle(*box);
+        QVERIFY(box->Ime.Text.size() < 100);
+        QCOMPARE(box->TextLength(), 100); // the document keeps everything
+    }
+
     void clipboard()
     {
         QClipboard *cb = QApplication::clipboard();
