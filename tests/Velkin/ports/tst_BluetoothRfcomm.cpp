@@ -4,6 +4,8 @@
 #include "Velkin/ports/BluetoothRfcomm.h"
 #include "platform/RfcommBackend.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSet>
@@ -317,6 +319,25 @@ private slots:
         QVERIFY(!f.link.SendBytes("x").result());
     }
 
+    void systemLinkWithoutDaemon()
+    {
+        // Without the Bluetooth daemon (as here) the system link lists nothing
+        // and refuses the open quickly instead of hanging or crashing.
+        const QDBusConnection bus = QDBusConnection::systemBus();
+        if (bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.bluez")))
+            QSKIP("a Bluetooth daemon runs here");
+        TestEnv env;
+        BluetoothRfcomm link;
+        QCOMPARE(link.RefreshBlueDevice(), 0);
+        link.SetID(QStringLiteral("/org/bluez/hci0/dev_00_11_22_33_44_55"));
+        try {
+            link.OpenDeviceAsync();
+            QFAIL("the open succeeded");
+        } catch (const BluetoothRfcommException &e) {
+            QCOMPARE(e.Key(), QStringLiteral("Error02"));
+        }
+    }
+
     void failureTextsInEveryLanguage()
     {
         const QStringList keys{"Error01", "Error02", "Error03", "Error04", "Error05"};
@@ -415,6 +436,25 @@ private slots:
         // The socket itself is closed, and a send after close is refused.
         QVERIFY(peerSeesEofAfterDrain(peer));
         QVERIFY(!f.link.SendBytes("x").result());
+    }
+
+    void closeWakesAStalledWrite()
+    {
+        Fixture f;
+        f.openFirst();
+        // The peer reads nothing: a large write stalls once the socket buffers fill.
+        QFuture<bool> stalled = f.link.SendBytes(QByteArray(8 << 20, 'w'));
+        QFuture<bool> queued = f.link.SendBytes("after");
+        QTest::qWait(50);
+        QVERIFY(!stalled.isFinished());
+        QElapsedTimer t;
+        t.start();
+        f.link.CloseDevice();
+        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(stalled.isFinished() && queued.isFinished());
+        QVERIFY(!stalled.result());
+        QVERIFY(!queued.result());
+        QCOMPARE(f.link.SendByteCounter(), 0u);
     }
 
     void reopenAndCloseFromHandler()
