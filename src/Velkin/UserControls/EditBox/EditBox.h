@@ -285,6 +285,7 @@ private:
     bool m_caretShown = false;
     // Where the input method's candidate window goes (view coordinates).
     QRectF m_imeRect;
+    QRectF m_imeRectTold;
     QLabel *StausBar = nullptr;
     QLabel *StausIndex = nullptr;
     QProgressBar *ProgressBar = nullptr;

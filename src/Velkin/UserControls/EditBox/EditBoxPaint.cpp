@@ -4,6 +4,8 @@
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -96,6 +98,11 @@ void EditBox::drawFrame(QPainter &p)
             m_imeRect = QRectF(viewport()->mapTo(this, QPoint(int(cx), int(cy))), QSizeF(2, Text.CursorHeight()));
     } else {
         placeCaret(0, 0, false, foreground);
+    }
+    if (m_imeRect != m_imeRectTold && hasFocus() && !_isReadOnle) {
+        // The candidate window follows the caret.
+        m_imeRectTold = m_imeRect;
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
     if (m_visualState == QLatin1String("Focused")) {
         // A light tint of the accent, so the frame never competes with the text.

@@ -351,6 +351,40 @@ private slots:
         QCOMPARE(textOf(*box), QString("aY"));
     }
 
+    void randomEditsUndoAndRedoExactly()
+    {
+        // Mixed edits through keys, the input method and paste: undoing all of them
+        // gives the original text back, redoing all gives the edited one, and the
+        // incrementally kept lines always equal a fresh layout.
+        auto box = makeBox(QString::fromUcs4(U"first line\nsecond 😀 line\r\nthird"), 5);
+        box->resize(160, 300); // narrow: edits re-wrap lines
+        waitIdle(*box);
+        const QString original = textOf(*box);
+        const QStringList steps{"x", "Backspace", "Delete", "Enter", "S-Left S-Left y", "Tab", "Down", "Up",
+                                "Left", "Right", "End", "Home", "S-Down Delete", "C-V", "S-Right C-V"};
+        QApplication::clipboard()->setText(QString::fromUcs4(U"p\r\nq😀"));
+        quint32 seed = 12345;
+        for (int i = 0; i < 60; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            press(*box, steps.at(int((seed >> 16) % quint32(steps.size()))));
+            const std::vector<LineType> fresh = TextServices::RunFullLayout(box->Text.PrepareFullLayout());
+            QCOMPARE(box->Text.LinesLength(), int(fresh.size()));
+            for (int l = 0; l < box->Text.LinesLength(); ++l)
+                QCOMPARE(box->Text.LineAt(l), fresh[std::size_t(l)]);
+        }
+        const QString edited = textOf(*box);
+        const int records = int(box->RevocationList.size());
+        QVERIFY(records > 10);
+        for (int i = 0; i < records; ++i)
+            box->cmd.SetCmd(Cmd::Revocation{});
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), original);
+        for (int i = 0; i < records; ++i)
+            box->cmd.SetCmd(Cmd::Recovery{});
+        waitIdle(*box);
+        QCOMPARE(textOf(*box), edited);
+    }
+
     void inputMethodMirrorStaysShort()
     {
         auto box = makeBox();
