@@ -70,7 +70,10 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
 App::~App()
 {
     ExceptionGuard::SetHandler({});
-    // Pages hold the link objects: the window goes first.
+    // The link's read thread calls into the pages: it ends (and waiting writes
+    // give up) before they go. Pages hold the link objects: the window goes next.
+    if (serialPort)
+        serialPort->CloseDevice();
     m_window.reset();
     serialPort.reset();
     encodeType.reset();

@@ -7,8 +7,11 @@
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppException.h"
 #include "Velkin/foundation/ExceptionGuard.h"
+#include "Velkin/ports/SerialPort.h"
+#include "PtyPair.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +25,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Qt's event delivery runs no destructors while an exception passes through it,
 // so each exception this test throws on purpose leaves Qt's copy of the mouse
@@ -190,16 +195,24 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("laterStart");
-        QTest::newRow("SIGTERM, first start") << "TERM" << false;
-        QTest::newRow("SIGINT, first start") << "INT" << false;
-        QTest::newRow("SIGHUP, later start") << "HUP" << true;
-        QTest::newRow("window closed, first start") << "quit" << false;
-        QTest::newRow("window closed, later start") << "quit" << true;
+        QTest::addColumn<bool>("streaming");
+        QTest::newRow("SIGTERM, first start") << "TERM" << false << false;
+        QTest::newRow("SIGINT, first start") << "INT" << false << false;
+        QTest::newRow("SIGHUP, later start") << "HUP" << true << false;
+        QTest::newRow("window closed, first start") << "quit" << false << false;
+        QTest::newRow("window closed, later start") << "quit" << true << false;
+        // The link is open, data arrives and writes wait on a device that is not
+        // read: the read thread calls into the pages, so it must end before they go.
+        QTest::newRow("SIGTERM while streaming") << "TERM" << true << true;
+        QTest::newRow("window closed while streaming") << "quit" << true << true;
     }
     void endingSavesTheSettings()
     {
         QFETCH(QString, how);
         QFETCH(bool, laterStart);
+        QFETCH(bool, streaming);
+        PtyPair pty;
+        QVERIFY(pty.isValid());
         QTemporaryDir data, devices, config;
         QVERIFY(data.isValid() && devices.isValid() && config.isValid());
         const QString screens = config.filePath(QStringLiteral("screens.json"));
@@ -223,18 +236,35 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--run-app"), how == QLatin1String("quit") ? QStringLiteral("close") : QString()});
+        QStringList arguments{QStringLiteral("--run-app"),
+                              how == QLatin1String("quit") ? QStringLiteral("close") : QStringLiteral("wait")};
+        if (streaming)
+            arguments << pty.slavePath();
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(child.waitForStarted(10000));
         QByteArray out;
         while (!out.contains("ready") && child.waitForReadyRead(15000))
             out += child.readAllStandardOutput();
         QVERIFY2(out.contains("ready"), out.constData());
+        // Keeps the device busy until the program has ended; never waits on a
+        // full buffer.
+        ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+        auto stream = [&](int ms) {
+            static const QByteArray lines = QByteArray("a=1\r\nb=2\r\n").repeated(200);
+            QElapsedTimer timer;
+            timer.start();
+            while (streaming && timer.elapsed() < ms && child.state() != QProcess::NotRunning) {
+                [[maybe_unused]] const ssize_t n = ::write(pty.masterFd(), lines.constData(), size_t(lines.size()));
+                child.waitForFinished(2);
+            }
+        };
+        stream(300);
         if (how != QLatin1String("quit")) {
             const int signo = how == QLatin1String("TERM") ? SIGTERM : how == QLatin1String("INT") ? SIGINT : SIGHUP;
             QCOMPARE(::kill(pid_t(child.processId()), signo), 0);
         }
-        QVERIFY(child.waitForFinished(15000));
+        stream(15000);
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(15000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 
@@ -265,13 +295,35 @@ private slots:
     }
 };
 
-// "--run-app [close]": this executable as the program itself, for the tests
-// that end it from outside; "close" closes the window as a user would.
+// "--run-app close|wait [device]": this executable as the program itself, for
+// the tests that end it from outside; "close" closes the window as a user would.
+// With a device the link is open and writes to it all the time; the program
+// fails (exit code 3) when the terminal page goes while the link still reads.
 static int runApp(int argc, char **argv)
 {
     App app(argc, argv);
     app.OnLaunched({});
     const bool close = argc > 2 && std::strcmp(argv[2], "close") == 0;
+    QTimer writes;
+    if (argc > 3) {
+        try {
+            if (!App::serialPort->OpenSerialDeviceAsync(QString::fromLocal8Bit(argv[3])))
+                return 4;
+        } catch (const std::exception &) {
+            return 4;
+        }
+        QObject *terminal = app.Page()->UartFrame->findChild<QObject *>(QStringLiteral("UartPage"));
+        if (!terminal)
+            return 5;
+        QObject::connect(terminal, &QObject::destroyed, [] {
+            if (App::serialPort && App::serialPort->Linkstate()) {
+                std::fputs("the terminal page went while the link was reading\n", stderr);
+                std::_Exit(3);
+            }
+        });
+        QObject::connect(&writes, &QTimer::timeout, [] { App::serialPort->SendBytes(QByteArray(1024, 'w')); });
+        writes.start(5);
+    }
     QTimer::singleShot(0, &app, [&app, close] {
         std::puts("ready");
         std::fflush(stdout);
