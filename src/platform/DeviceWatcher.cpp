@@ -25,6 +25,7 @@ void DeviceWatcher::Start()
         if (!m_started)
             return;
         m_last = snapshot();
+        m_changedSinceReport = false;
         emit Changed();
     });
 }
@@ -54,6 +55,10 @@ void DeviceWatcher::onFolderChanged()
     if (!m_started)
         return;
     watchPaths();
+    // The walk a report starts runs later, so it may have seen a device that is
+    // gone again by the quiet time: any state unlike the last report's is reported.
+    if (!m_changedSinceReport && snapshot() != m_last)
+        m_changedSinceReport = true;
     m_merge.start(); // restarts: the newest event wins
 }
 
@@ -76,8 +81,9 @@ void DeviceWatcher::onQuiet()
     if (!m_started)
         return;
     QStringList now = snapshot();
-    if (now == m_last)
+    if (now == m_last && !m_changedSinceReport)
         return;
     m_last = std::move(now);
+    m_changedSinceReport = false;
     emit Changed();
 }

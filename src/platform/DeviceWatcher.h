@@ -39,6 +39,7 @@ private:
     QString m_folder;
     NodeFilter m_isSerialNode;
     QStringList m_last;
+    bool m_changedSinceReport = false;
     QFileSystemWatcher m_watcher;
     QTimer m_merge;
     bool m_started = false;

@@ -120,6 +120,40 @@ private slots:
         QTest::qWait(DeviceWatcher::QuietMs * 2);
         QCOMPARE(changed.size(), 4);
     }
+
+    // A report's walk runs after the report: a device that appears in between
+    // and is gone again within the quiet time may have been seen by it, so its
+    // going is reported too (at start-up and after any other report).
+    void deviceComingAndGoingAfterAReportIsReported_data()
+    {
+        QTest::addColumn<bool>("afterStartUp");
+        QTest::newRow("after the start-up report") << true;
+        QTest::newRow("after a later report") << false;
+    }
+    void deviceComingAndGoingAfterAReportIsReported()
+    {
+        QFETCH(bool, afterStartUp);
+        TestEnv env;
+        PtyPair a, b;
+        DeviceWatcher watcher(env.deviceFolder(), &SystemSerialEnumerator::IsSerialNodeName);
+        QSignalSpy changed(&watcher, &DeviceWatcher::Changed);
+        watcher.Start();
+        QVERIFY(changed.wait(2000));
+        if (!afterStartUp) {
+            QVERIFY(a.linkInto(env.deviceFolder(), "ttyUSB0"));
+            QVERIFY(changed.wait(2000));
+        }
+        const int reports = changed.size();
+
+        QVERIFY(b.linkInto(env.deviceFolder(), "ttyUSB1"));
+        QTest::qWait(DeviceWatcher::QuietMs / 3); // the walk would run about now
+        QVERIFY(QFile::remove(env.deviceFolder() + "/ttyUSB1"));
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.size(), reports + 1);
+        // Once reported, the same state is quiet again.
+        QTest::qWait(DeviceWatcher::QuietMs * 2);
+        QCOMPARE(changed.size(), reports + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SystemSerialEnumerator)
