@@ -78,7 +78,7 @@ auto offThread(F f)
         result = f();
         done.store(true);
     });
-    QTest::qWaitFor([&] { return done.load(); }, 10000);
+    (void)QTest::qWaitFor([&] { return done.load(); }, 10000);
     t.join();
     return *result;
 }

@@ -341,7 +341,7 @@ private slots:
     void failureTextsInEveryLanguage()
     {
         const QStringList keys{"Error01", "Error02", "Error03", "Error04", "Error05"};
-        for (const QString &language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+        for (const QString &language : QStringList{"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
             QCOMPARE(LoadResLanguage(language), language);
             QSet<QString> texts;
             for (const QString &key : keys) {
