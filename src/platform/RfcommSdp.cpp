@@ -101,12 +101,10 @@ std::optional<int> findChannel(const QByteArray &b, qsizetype pos, qsizetype end
     return std::nullopt;
 }
 
-// Sends one request and waits for its answer on a packet socket.
-int exchange(int fd, const QByteArray &request, QByteArray *reply, int timeoutMs)
+// Waits until fd is ready for events; 0 or an errno value.
+int waitFor(int fd, short events, int timeoutMs)
 {
-    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
-        return errno != 0 ? errno : EIO;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{fd, events, 0};
     int r = 0;
     do {
         r = ::poll(&p, 1, timeoutMs);
@@ -115,8 +113,23 @@ int exchange(int fd, const QByteArray &request, QByteArray *reply, int timeoutMs
         return errno;
     if (r == 0)
         return ETIMEDOUT;
+    return 0;
+}
+
+// Sends one request and waits for its answer on a packet socket.
+int exchange(int fd, const QByteArray &request, QByteArray *reply, int timeoutMs)
+{
+    if (const int err = waitFor(fd, POLLOUT, timeoutMs); err != 0)
+        return err;
+    const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0)
+        return errno;
+    if (sent != request.size())
+        return EIO;
+    if (const int err = waitFor(fd, POLLIN, timeoutMs); err != 0)
+        return err;
     QByteArray buffer(65536, Qt::Uninitialized);
-    const ssize_t n = ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
+    const ssize_t n = ::recv(fd, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT);
     if (n < 0)
         return errno;
     if (n == 0)
@@ -174,14 +187,22 @@ std::optional<int> RfcommSdp::FindRfcommChannel(const QByteArray &attributeLists
 
 RfcommSdp::ChannelResult RfcommSdp::QueryChannel(const QString &adapter, const QString &address, int timeoutMs)
 {
-    ChannelResult result;
     const QByteArray local = adapter.toLatin1();
     const int fd = mv_sdp_connect(local.isEmpty() ? nullptr : local.constData(), address.toLatin1().constData(),
                                   timeoutMs);
     if (fd < 0) {
+        ChannelResult result;
         result.Error = -fd;
         return result;
     }
+    const ChannelResult result = QueryChannelOn(fd, timeoutMs);
+    ::close(fd);
+    return result;
+}
+
+RfcommSdp::ChannelResult RfcommSdp::QueryChannelOn(int fd, int timeoutMs)
+{
+    ChannelResult result;
     QByteArray lists;
     QByteArray continuation;
     for (int part = 0; part < MaxParts; ++part) {
@@ -189,22 +210,20 @@ RfcommSdp::ChannelResult RfcommSdp::QueryChannel(const QString &adapter, const Q
         QByteArray reply;
         if (const int err = exchange(fd, Request(transaction, continuation), &reply, timeoutMs); err != 0) {
             result.Error = err;
-            break;
+            return result;
         }
         const std::optional<Response> response = ParseResponse(reply, transaction);
         if (!response) {
             result.Error = EPROTO;
-            break;
+            return result;
         }
         lists += response->AttributeLists;
         continuation = response->Continuation;
         if (continuation.isEmpty()) {
             result.Channel = FindRfcommChannel(lists);
-            break;
+            return result;
         }
     }
-    if (result.Error == 0 && !result.Channel && !continuation.isEmpty())
-        result.Error = EPROTO;
-    ::close(fd);
+    result.Error = EPROTO; // the answer never ended
     return result;
 }

@@ -19,6 +19,9 @@ public:
     // most about timeoutMs per step.
     static ChannelResult QueryChannel(const QString &adapter, const QString &address, int timeoutMs);
 
+    // The same query over a connected packet socket (not closed here).
+    static ChannelResult QueryChannelOn(int fd, int timeoutMs);
+
     // The request PDU for a transaction, continuing after continuation.
     static QByteArray Request(quint16 transaction, const QByteArray &continuation);
 

@@ -4,6 +4,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cerrno>
+#include <functional>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,69 @@ QByteArray attrId(quint16 v)
 QByteArray record(const QByteArray &rfcommDescriptor)
 {
     return seq(attrId(0x0004) + seq(seq(uuid16(0x0100)) + rfcommDescriptor));
+}
+
+// Answers discovery requests on the other end of a packet socketpair: each
+// request gets the next of parts (a whole response PDU built by make), until
+// the parts run out, then the socket closes.
+class Responder
+{
+public:
+    using Make = std::function<QByteArray(quint16 transaction, const QByteArray &request, int index)>;
+    Responder(int count, Make make)
+    {
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_fds) != 0)
+            m_fds[0] = m_fds[1] = -1;
+        m_thread = std::thread([this, count, make] {
+            char buffer[1024];
+            for (int i = 0; i < count; ++i) {
+                const ssize_t n = ::recv(m_fds[1], buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                const QByteArray request(buffer, n);
+                {
+                    std::lock_guard<std::mutex> l(m_lock);
+                    m_requests.append(request);
+                }
+                const QByteArray reply = make(quint16((quint8(buffer[1]) << 8) | quint8(buffer[2])), request, i);
+                if (!reply.isEmpty())
+                    (void)::send(m_fds[1], reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+            }
+            ::shutdown(m_fds[1], SHUT_RDWR);
+        });
+    }
+    ~Responder()
+    {
+        if (m_fds[0] >= 0)
+            ::shutdown(m_fds[0], SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
+    }
+    int fd() const { return m_fds[0]; }
+    qsizetype requestCount()
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        return m_requests.size();
+    }
+
+private:
+    std::mutex m_lock;
+    QList<QByteArray> m_requests;
+    int m_fds[2];
+    std::thread m_thread;
+};
+
+// A response PDU carrying one part of the attribute lists.
+QByteArray responsePdu(quint16 transaction, const QByteArray &part, const QByteArray &continuation)
+{
+    QByteArray params;
+    params.append(char(part.size() >> 8)).append(char(part.size() & 0xff)).append(part);
+    params.append(char(continuation.size())).append(continuation);
+    QByteArray pdu;
+    pdu.append(char(0x07)).append(char(transaction >> 8)).append(char(transaction & 0xff));
+    pdu.append(char(params.size() >> 8)).append(char(params.size() & 0xff));
+    return pdu + params;
 }
 
 } // namespace
@@ -108,6 +176,56 @@ private slots:
         QFETCH(int, channel);
         const std::optional<int> found = RfcommSdp::FindRfcommChannel(lists);
         QCOMPARE(found.value_or(0), channel);
+    }
+
+    void queryOverASocket_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("one answer") << "whole" << 5 << 0 << 1;
+        QTest::newRow("answer in three parts") << "parts" << 5 << 0 << 3;
+        QTest::newRow("no such service") << "empty" << 0 << 0 << 1;
+        QTest::newRow("other transaction") << "wrongid" << 0 << EPROTO << 1;
+        QTest::newRow("peer goes away") << "close" << 0 << ECONNRESET << 1;
+        QTest::newRow("no answer") << "silent" << 0 << ETIMEDOUT << 1;
+        QTest::newRow("answer never ends") << "endless" << 0 << EPROTO << 64;
+    }
+    void queryOverASocket()
+    {
+        QFETCH(QString, peer);
+        QFETCH(int, channel);
+        QFETCH(int, error);
+        QFETCH(int, requests);
+        const QByteArray lists = seq(record(seq(uuid16(0x0003) + uint8(5))));
+        const int count = peer == "close" ? 1 : peer == "silent" ? 2 : 100;
+        Responder responder(count, [&](quint16 tid, const QByteArray &request, int index) -> QByteArray {
+            if (peer == "whole")
+                return responsePdu(tid, lists, {});
+            if (peer == "empty")
+                return responsePdu(tid, seq({}), {});
+            if (peer == "wrongid")
+                return responsePdu(tid + 1, lists, {});
+            if (peer == "endless")
+                return responsePdu(tid, {}, "c");
+            if (peer == "parts") {
+                // Each continuation must come back as the device gave it.
+                const QByteArray expectedState = index == 0 ? hex("00") : QByteArray(1, char(2)) + "p" + char('0' + index);
+                if (!request.endsWith(expectedState))
+                    return responsePdu(tid, {}, {});
+                const qsizetype cut = lists.size() / 3;
+                const QByteArray part = index < 2 ? lists.mid(index * cut, cut) : lists.mid(2 * cut);
+                return responsePdu(tid, part, index < 2 ? QByteArray("p") + char('1' + index) : QByteArray());
+            }
+            return {};
+        });
+        const RfcommSdp::ChannelResult r = RfcommSdp::QueryChannelOn(responder.fd(), 200);
+        QCOMPARE(r.Error, error);
+        QCOMPARE(r.Channel.value_or(0), channel);
+        ::shutdown(responder.fd(), SHUT_RDWR);
+        if (peer != "close" && peer != "silent")
+            QCOMPARE(int(responder.requestCount()), requests);
     }
 
     void addressesAndBadArguments()
