@@ -139,6 +139,9 @@ void ChartPage::Graph_NewViewClick()
     // window on this thread with a page, link subscription, buffer and timer of its own.
     auto *window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window ends the program (and frees the port) even while
+    // this one is open.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     window->setWindowTitle(window->tr("Morvane"));
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 #include "AppWindow.h"
 #include "MainPage.h"
 
+#include "View/ChartPage.h"
+
 #include "Velkin/UserControls/PopupDialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppException.h"
@@ -205,6 +207,8 @@ private slots:
         // read: the read thread calls into the pages, so it must end before they go.
         QTest::newRow("SIGTERM while streaming") << "TERM" << true << true;
         QTest::newRow("window closed while streaming") << "quit" << true << true;
+        // The further chart window does not keep the program (and the port) alive.
+        QTest::newRow("window closed, chart window open") << "quit-chart" << true << true;
     }
     void endingSavesTheSettings()
     {
@@ -237,7 +241,9 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList arguments{QStringLiteral("--run-app"),
-                              how == QLatin1String("quit") ? QStringLiteral("close") : QStringLiteral("wait")};
+                              how == QLatin1String("quit")         ? QStringLiteral("close")
+                              : how == QLatin1String("quit-chart") ? QStringLiteral("close-chart")
+                                                                   : QStringLiteral("wait")};
         if (streaming)
             arguments << pty.slavePath();
         child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -259,7 +265,7 @@ private slots:
             }
         };
         stream(300);
-        if (how != QLatin1String("quit")) {
+        if (!how.startsWith(QLatin1String("quit"))) {
             const int signo = how == QLatin1String("TERM") ? SIGTERM : how == QLatin1String("INT") ? SIGINT : SIGHUP;
             QCOMPARE(::kill(pid_t(child.processId()), signo), 0);
         }
@@ -295,15 +301,24 @@ private slots:
     }
 };
 
-// "--run-app close|wait [device]": this executable as the program itself, for
-// the tests that end it from outside; "close" closes the window as a user would.
+// "--run-app close|close-chart|wait [device]": this executable as the program
+// itself, for the tests that end it from outside; "close" closes the window as a
+// user would, "close-chart" first opens the further chart window.
 // With a device the link is open and writes to it all the time; the program
 // fails (exit code 3) when the terminal page goes while the link still reads.
 static int runApp(int argc, char **argv)
 {
     App app(argc, argv);
     app.OnLaunched({});
-    const bool close = argc > 2 && std::strcmp(argv[2], "close") == 0;
+    const bool close = argc > 2 && std::strncmp(argv[2], "close", 5) == 0;
+    if (argc > 2 && std::strcmp(argv[2], "close-chart") == 0) {
+        auto *chart = app.Page()->ChartFrame->findChild<ChartPage *>();
+        if (!chart)
+            return 5;
+        chart->Graph_NewViewClick();
+        if (!chart->AidedWindow() || !chart->AidedWindow()->isVisible())
+            return 5;
+    }
     QTimer writes;
     if (argc > 3) {
         try {
