@@ -5,6 +5,7 @@
 #include "platform/SerialLineTermios2.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -266,6 +267,39 @@ private slots:
         QVERIFY(f.recorder.waitForErrors(1));
         QTRY_VERIFY(!f.port.Linkstate());
         QCOMPARE(f.recorder.errors().size(), 1);
+    }
+
+    // Unplugged while a long write waits on a full buffer: the write and the
+    // ones queued behind it fail at once, not after the drain timeout; the
+    // device plugged in again opens and writes.
+    void unplugDuringAWriteFailsItAndAReopenWorks()
+    {
+        LinkFixture f;
+        QVERIFY(f.openByName());
+        QFuture<bool> big = f.port.SendBytes(QByteArray(1 << 20, 'x'));
+        QFuture<bool> queued = f.port.SendBytes(QByteArrayLiteral("y"));
+        QTest::qWait(100);
+        QVERIFY(!big.isFinished());
+        QElapsedTimer timer;
+        timer.start();
+        f.pty.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(big.isFinished() && queued.isFinished(), 3000);
+        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(!big.result());
+        QVERIFY(!queued.result());
+        QVERIFY(f.recorder.waitForErrors(1));
+        QVERIFY(!f.port.SendBytes(QByteArrayLiteral("z")).result());
+
+        PtyPair again;
+        QVERIFY(again.linkInto(f.env.deviceFolder(), QStringLiteral("ttyUSB0")));
+        f.port.CloseDevice();
+        QVERIFY(f.openByName());
+        QVERIFY(f.port.SendBytes(QByteArrayLiteral("hello")).result());
+        QCOMPARE(again.readMaster(5, 2000), QByteArrayLiteral("hello"));
+        QVERIFY(again.writeMaster(QByteArrayLiteral("back")));
+        QVERIFY(f.recorder.waitForBytes(4));
+        f.port.CloseDevice();
+        QVERIFY(!f.port.SendBytes(QByteArrayLiteral("closed")).result());
     }
 };
 
