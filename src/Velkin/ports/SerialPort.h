@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -184,5 +185,15 @@ private:
     // a handler on the read thread.
     mutable QMutex m_linkLock;
     std::shared_ptr<SerialLink> m_link;
+
+    // Writes leave in the order SendBytes was called: one drain job at a time
+    // takes them from this queue (a pool of one thread alone does not promise
+    // that order: a job started while its thread is between jobs may get a
+    // second thread).
+    struct WriteJob;
+    void drainWrites();
+    QMutex m_writeLock;
+    std::deque<std::shared_ptr<WriteJob>> m_writeQueue;
+    bool m_writeDraining = false;
     QThreadPool m_writer;
 };

@@ -4,6 +4,7 @@
 #include "Velkin/ports/SerialLink.h"
 #include "platform/SerialDeviceEnumerator.h"
 
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 
@@ -195,6 +196,14 @@ bool SerialPort::ChangeSerialConfig()
     return true;
 }
 
+struct SerialPort::WriteJob
+{
+    std::shared_ptr<SerialLink> link;
+    QByteArray data;
+    int timeoutMs;
+    QPromise<bool> promise;
+};
+
 QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
 {
     const std::shared_ptr<SerialLink> link = currentLink();
@@ -204,17 +213,44 @@ QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
     // path. Allowed without progress: a second plus twice the time a full 4 KB
     // driver buffer takes to empty at the line rate.
     const int timeoutMs = 1000 + int(4096.0 * m_oneByteTime.load() * 2000.0);
-    return QtConcurrent::run(&m_writer, [this, link, data, timeoutMs] {
-        if (link->closed.load() || !link->writerOk.load())
-            return false;
-        const int stopFd = link->loop ? link->loop->StopFd() : -1;
-        if (!link->device->WriteAll(data, timeoutMs, stopFd)) {
-            link->writerOk.store(false);
-            return false;
+    auto job = std::make_shared<WriteJob>(WriteJob{link, data, timeoutMs, {}});
+    QFuture<bool> result = job->promise.future();
+    job->promise.start();
+    QMutexLocker locker(&m_writeLock);
+    m_writeQueue.push_back(std::move(job));
+    if (!m_writeDraining) {
+        m_writeDraining = true;
+        m_writer.start([this] { drainWrites(); });
+    }
+    return result;
+}
+
+void SerialPort::drainWrites()
+{
+    for (;;) {
+        std::shared_ptr<WriteJob> job;
+        {
+            QMutexLocker locker(&m_writeLock);
+            if (m_writeQueue.empty()) {
+                m_writeDraining = false;
+                return;
+            }
+            job = std::move(m_writeQueue.front());
+            m_writeQueue.pop_front();
         }
-        m_sendByteCounter.fetch_add(quint64(data.size()));
-        return true;
-    });
+        SerialLink &link = *job->link;
+        bool ok = false;
+        if (!link.closed.load() && link.writerOk.load()) {
+            const int stopFd = link.loop ? link.loop->StopFd() : -1;
+            ok = link.device->WriteAll(job->data, job->timeoutMs, stopFd);
+            if (ok)
+                m_sendByteCounter.fetch_add(quint64(job->data.size()));
+            else
+                link.writerOk.store(false);
+        }
+        job->promise.addResult(ok);
+        job->promise.finish();
+    }
 }
 
 void SerialPort::releaseDevice()

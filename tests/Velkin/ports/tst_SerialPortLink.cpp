@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -139,6 +140,28 @@ private slots:
         QVERIFY(!f.port.SendBytes("y").result());
         f.port.CloseDevice();
         QVERIFY(!f.port.SendBytes("z").result());
+    }
+
+    void manySmallWritesKeepTheirOrder()
+    {
+        // Bursts of queued writes with pauses between them, so the writer's thread
+        // is often just finishing a job when the next one is queued.
+        LinkFixture f;
+        QVERIFY(f.openByName());
+        QByteArray expected;
+        QList<QFuture<bool>> sent;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray chunk = QByteArray::number(i) + ',';
+            expected += chunk;
+            sent << f.port.SendBytes(chunk);
+            QThread::usleep(i % 13);
+        }
+        const QByteArray got = f.pty.readMaster(int(expected.size()), 20000);
+        for (const QFuture<bool> &s : sent)
+            QVERIFY(s.result());
+        QCOMPARE(got, expected);
+        QCOMPARE(f.port.SendByteCounter(), quint64(expected.size()));
+        f.port.CloseDevice();
     }
 
     void customRateAndRefusedSettings()
