@@ -80,6 +80,10 @@ UartPage::~UartPage()
 void UartPage::OnNavigatedTo()
 {
     ReadEditBox->SetMaxLines(ViewMaxLines);
+    // Received data is a record: it can be selected and copied, never typed over.
+    ReadEditBox->SetIsReadOnly(true);
+    ReadEditBox->RightItem().SetCopy(GetResString(QString(), QStringLiteral("Copy")));
+    ReadEditBox->RightItem().SetSelectAll(GetResString(QString(), QStringLiteral("SelectAll")));
 
     // The read handler runs on the link's read thread.
     connect(m_serialPort, &SerialPort::ReadBytes, this, &UartPage::SerialInfo_ReadBytesHandler,

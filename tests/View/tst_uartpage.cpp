@@ -465,6 +465,25 @@ private slots:
         QCOMPARE(AppConfig::ReadString(QStringLiteral("UartCmbjsReceiveFileName")), stored(receiveScript));
     }
 
+    void receivedDataCannotBeTypedOver()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QVERIFY(pty.writeMaster("data"));
+        QTRY_COMPARE(viewText(rig.page.get()), QStringLiteral("data"));
+        auto *view = rig.page->findChild<EditBox *>(QStringLiteral("ReadEditBox"));
+        QVERIFY(view && view->IsReadOnly());
+        QCOMPARE(view->RightItem().Copy(), GetResString(QString(), QStringLiteral("Copy")));
+        QCOMPARE(view->RightItem().SelectAll(), GetResString(QString(), QStringLiteral("SelectAll")));
+        view->setFocus();
+        QTest::keyClicks(view, QStringLiteral("xy"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::qWait(100);
+        QCOMPARE(viewText(rig.page.get()), QStringLiteral("data"));
+    }
+
     void firstStartDefaults()
     {
         Rig rig;
