@@ -39,6 +39,7 @@ class GlyphRunPainter;
 class EditBox : public QAbstractScrollArea
 {
     Q_OBJECT
+    friend class EditBoxVirtual; // draws through a recorded band, places the caret itself
 public:
     explicit EditBox(QWidget *parent = nullptr);
     // A view over a given measurer (tests use a fixed-advance one).
@@ -112,7 +113,7 @@ public:
     void BarToEnd();
     void UpDataPointerGridHeight();
     void HideSelectCursor();
-    void DrawTextUI();
+    virtual void DrawTextUI();
     void SelectAll();
     void SetSelectedIndexText();
     void UpdataStausBar();
