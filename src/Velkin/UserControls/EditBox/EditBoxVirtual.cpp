@@ -167,6 +167,7 @@ EditBoxVirtual::Look EditBoxVirtual::currentLook() const
     l.charSpacing = Text.CharacterSpacing();
     l.width = Text.TextUISize.width();
     l.height = Text.TextUISize.height();
+    l.dpr = viewport()->devicePixelRatioF();
     l.text = palette().color(QPalette::Text).rgba();
     l.highlight = palette().color(QPalette::Highlight).rgba();
     return l;
@@ -189,7 +190,11 @@ void EditBoxVirtual::record()
 {
     QElapsedTimer started;
     started.start();
-    auto list = std::make_unique<QPicture>();
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QSize bandSize(viewport()->width(), int(std::ceil(std::max(0.0, CanvasHeight()))));
+    auto list = std::make_unique<QImage>((QSizeF(bandSize) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    list->setDevicePixelRatio(dpr);
+    list->fill(Qt::transparent);
     const double lh = Text.LineHeight();
     const QSizeF area = Text.TextUISize;
     const double b = m_canvasOffsetY;
@@ -204,7 +209,7 @@ void EditBoxVirtual::record()
     {
         // Band coordinates: y 0 is document y b, x 0 the left edge of the view.
         QPainter p(list.get());
-        if (lh > 0 && area.width() > 0) {
+        if (lh > 0 && area.width() > 0 && !list->isNull()) {
             const float cs = Text.CharacterSpacing();
             p.translate(PaddingLeft, 0);
             int index = int(b / lh);
@@ -458,7 +463,7 @@ void EditBoxVirtual::UICanvas_RegionsInvalidated(QPainter &p, const QRegion &reg
                 continue;
             p.save();
             p.setClipRect(inside);
-            p.drawPicture(origin, *m_drawCmdList);
+            p.drawImage(origin, *m_drawCmdList);
             p.restore();
         }
         if (m_drawCmdList)
