@@ -184,7 +184,9 @@ void UartPage::sendNextChunk(std::shared_ptr<QFile> file, qint64 offset)
 
 void UartPage::ScheduledSendingTimer_Tick()
 {
-    if (isTimeSending)
+    // After an unplug the link is closed without a word: echoing the text would
+    // show a send that never happened.
+    if (isTimeSending || !m_serialPort->Linkstate())
         return;
     isTimeSending = true;
     if (TxtSend->toPlainText().isEmpty()) {

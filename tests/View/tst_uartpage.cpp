@@ -301,6 +301,27 @@ private slots:
         QCOMPARE(readPumping(pty, 1, 300), QByteArray());
     }
 
+    void timerSendEchoesNothingOnceTheDeviceIsGone()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<UartCheckBox>("ChkShowSend")->click();
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("t"));
+        rig.el<QLineEdit>("TxtTime")->setText(QStringLiteral("0.05"));
+        auto *timer = rig.el<UartCheckBox>("ChkTimeSend");
+        timer->click();
+        QCOMPARE(readPumping(pty, 2, 3000), QByteArray("tt"));
+        pty.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.port->Linkstate(), 5000);
+        QTest::qWait(100); // a tick may have been on its way
+        const QString shown = viewText(rig.page.get());
+        QTest::qWait(300);
+        QCOMPARE(viewText(rig.page.get()), shown);
+        QVERIFY(timer->IsOn());
+    }
+
     void deviceGoneClosesSilently()
     {
         Rig rig;
