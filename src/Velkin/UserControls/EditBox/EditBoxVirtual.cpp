@@ -179,10 +179,11 @@ void EditBoxVirtual::UpdataCmdList()
         return;
     try {
         record();
+        m_recordFaultShown = false;
     } catch (const std::exception &e) {
-        showFault(QStringLiteral("UpdataCmdList -> "), QString::fromUtf8(e.what()));
+        showFault(m_recordFaultShown, QStringLiteral("UpdataCmdList -> "), QString::fromUtf8(e.what()));
     } catch (...) {
-        showFault(QStringLiteral("UpdataCmdList -> "), QString());
+        showFault(m_recordFaultShown, QStringLiteral("UpdataCmdList -> "), QString());
     }
 }
 
@@ -470,18 +471,18 @@ void EditBoxVirtual::UICanvas_RegionsInvalidated(QPainter &p, const QRegion &reg
             ++fps, ++m_replayCount;
         m_faultShown = false;
     } catch (const std::exception &e) {
-        showFault(QStringLiteral("Drawing -> "), QString::fromUtf8(e.what()));
+        showFault(m_faultShown, QStringLiteral("Drawing -> "), QString::fromUtf8(e.what()));
     } catch (...) {
-        showFault(QStringLiteral("Drawing -> "), QString());
+        showFault(m_faultShown, QStringLiteral("Drawing -> "), QString());
     }
 }
 
-void EditBoxVirtual::showFault(const QString &prefix, const QString &message)
+void EditBoxVirtual::showFault(bool &shown, const QString &prefix, const QString &message)
 {
-    // Once per run of failing frames, and out of the paint event: a message there
+    // Once per run of failures, and out of the paint event: a message there
     // would be asked for again by every frame.
-    if (m_faultShown)
+    if (shown)
         return;
-    m_faultShown = true;
+    shown = true;
     QTimer::singleShot(0, this, [this, text = prefix + message] { NotificationDialog(this).Show(text); });
 }

@@ -85,7 +85,7 @@ private:
     void UpdataIemCursor(double imex, double imey);
     void placeCaretInDocument(double x, double docY, bool shown, const QColor &color);
     void followScroll();
-    void showFault(const QString &prefix, const QString &message);
+    void showFault(bool &shown, const QString &prefix, const QString &message);
 
     double m_canvasOffsetY = 0;
     double m_canvasScal = 2.0;
@@ -97,6 +97,7 @@ private:
     bool m_recordPending = false;
     bool m_isShowDebugInfo = false;
     bool m_faultShown = false;
+    bool m_recordFaultShown = false;
     Look m_recordedLook;
     std::unique_ptr<GlyphRunPainter> m_bandPainter;
     QLabel *TxtDebug = nullptr;

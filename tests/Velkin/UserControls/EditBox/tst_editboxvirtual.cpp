@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(box->RecordCount(), records);
     }
 
+    void textShrinkingUnderTheBandKeepsTheViewCovered()
+    {
+        // Far down a long text, then trimmed to less than two views: the band
+        // must not start above the text, or its end would fall short of the view.
+        auto box = filledBox(400);
+        const double H = box->Text.TextUISize.height();
+        const double lh = box->Text.LineHeight();
+        scrollTo(*box, int(3 * H));
+        QVERIFY(box->UICanvasOffsetY() > H);
+        box->SetMaxLines(int(1.8 * H / lh));
+        box->AppendAsync(QStringLiteral("last\n"));
+        waitIdle(*box);
+        QTRY_VERIFY(box->Text.LinesLength() <= int(1.8 * H / lh) + 1);
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        QTest::qWait(50);
+        const double b = box->UICanvasOffsetY();
+        const double c = box->verticalScrollBar()->value();
+        QVERIFY2(c >= 0.5 * H, qPrintable(QString::number(c / H)));
+        QVERIFY2(b >= 0 && b <= c && c + H <= b + box->CanvasHeight() + 1,
+                 qPrintable(QStringLiteral("band %1+%2, view %3+%4").arg(b).arg(box->CanvasHeight()).arg(c).arg(H)));
+    }
+
     void firstFrameComesAfterTheSurfaceExists()
     {
         auto box = filledBox(50);
@@ -167,7 +189,8 @@ private slots:
         shown.start();
         QVERIFY(box->IsVirtualControInit());
         QTest::qWait(40);
-        QVERIFY(!box->HasDrawCmdList());
+        if (shown.elapsed() < 90) // a loaded machine may already be past the timer
+            QVERIFY(!box->HasDrawCmdList());
         QTRY_VERIFY(box->HasDrawCmdList());
         QVERIFY2(shown.elapsed() >= 90, qPrintable(QString::number(shown.elapsed())));
     }
