@@ -219,5 +219,9 @@
         <source>ExtendedExecutionDenied</source>
         <translation>The system does not keep the computer awake while the port is open.</translation>
     </message>
+    <message>
+        <source>SendFileFailed</source>
+        <translation>The file could not be sent in full.</translation>
+    </message>
 </context>
 </TS>

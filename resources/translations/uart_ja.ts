@@ -219,5 +219,9 @@
         <source>ExtendedExecutionDenied</source>
         <translation>ポートを開いている間、システムはスリープを止めません。</translation>
     </message>
+    <message>
+        <source>SendFileFailed</source>
+        <translation>ファイルを最後まで送信できませんでした。</translation>
+    </message>
 </context>
 </TS>

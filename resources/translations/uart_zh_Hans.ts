@@ -219,5 +219,9 @@
         <source>ExtendedExecutionDenied</source>
         <translation>系统未允许在串口打开期间保持唤醒。</translation>
     </message>
+    <message>
+        <source>SendFileFailed</source>
+        <translation>文件未能完整发送。</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,9 @@
         <source>ExtendedExecutionDenied</source>
         <translation>系統未允許在序列埠開啟期間保持喚醒。</translation>
     </message>
+    <message>
+        <source>SendFileFailed</source>
+        <translation>檔案未能完整傳送。</translation>
+    </message>
 </context>
 </TS>

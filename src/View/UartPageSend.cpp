@@ -169,7 +169,9 @@ void UartPage::sendNextChunk(std::shared_ptr<QFile> file, qint64 offset)
     }
     SendBytesNoCheckAsync(chunk).then(this, [this, file, offset, total, n = chunk.size()](bool ok) {
         if (!ok) {
+            PbFileState->setValue(0);
             _sendFileState = false;
+            showMessage(QStringLiteral("SendFileFailed"));
             return;
         }
         PbFileState->setValue(int(double(offset) / double(total) * 100.0));

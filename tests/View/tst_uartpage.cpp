@@ -410,6 +410,32 @@ private slots:
         QCOMPARE(readPumping(pty, 100000, 10000).size(), 100000);
     }
 
+    void fileSendEndsWithAMessageWhenTheDeviceGoes()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1000000, 'z'));
+        }
+        rig.page->SetSendFile(path);
+        rig.el<QPushButton>("SendBtn")->click();
+        auto *progress = rig.el<QProgressBar>("PbFileState");
+        QElapsedTimer t;
+        t.start();
+        while (progress->value() == 0 && t.elapsed() < 5000)
+            readPumping(pty, 4096, 50);
+        QVERIFY(progress->value() > 0);
+        pty.closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(progress->value(), 0, 5000);
+        QTRY_COMPARE(toasts(rig.page.get()), QStringList{uart("SendFileFailed")});
+    }
+
     void streamingToFile()
     {
         Rig rig;
