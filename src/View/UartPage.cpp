@@ -70,6 +70,9 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
 
 UartPage::~UartPage()
 {
+    // The script side clears this page's script hooks as it goes: it must go
+    // while they still exist.
+    delete findChild<UartScripts *>(QString(), Qt::FindDirectChildrenOnly);
     disconnect(m_serialPort, nullptr, this, nullptr);
     // Text still waiting for the stream file is written before the page goes.
     if (m_saveFile.IsSet())

@@ -216,6 +216,18 @@ private slots:
         ChakraHost::SetRunTimeLimitMs(10000);
     }
 
+    void scriptSideGoesWhileThePageIsWhole()
+    {
+        Terminal t;
+        auto *scripts = t.page->findChild<UartScripts *>();
+        QVERIFY(scripts);
+        QObject *page = t.page.get();
+        bool pageWhole = false;
+        connect(scripts, &QObject::destroyed, this, [&] { pageWhole = qobject_cast<UartPage *>(page) != nullptr; });
+        t.page.reset();
+        QVERIFY(pageWhole);
+    }
+
     void listsAndNotes()
     {
         Terminal t(Files{}, Settings{{"UartCmbJsFileName", QString("crc16-modbus")}});
