@@ -23,7 +23,6 @@
 std::unique_ptr<SerialPort> App::serialPort;
 std::unique_ptr<EncodeType> App::encodeType;
 ResourceMap App::res;
-bool App::isOpenAidedChart = false;
 
 namespace {
 

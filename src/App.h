@@ -1,11 +1,13 @@
 #pragma once
 
+#include "View/ChartPageAided.h"
 #include "Velkin/UserControls/PopupDialog.h"
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 class AppWindow;
@@ -46,8 +48,8 @@ public:
     static std::unique_ptr<EncodeType> encodeType;
     // Texts of the default resource map.
     static ResourceMap res;
-    // True while a second chart window is open.
-    static bool isOpenAidedChart;
+    // True while a second chart window is open (the chart page's own flag).
+    static inline std::atomic<bool> &isOpenAidedChart = ChartPageAided::isOpenAidedChart;
 
 private:
     void installSignalHandlers();

@@ -283,6 +283,20 @@ private slots:
         AppConfig::SetFolder(ownFolder);
     }
 
+    void aidedChartFlagFollowsTheFurtherWindow()
+    {
+        auto *app = static_cast<App *>(QCoreApplication::instance());
+        auto *chart = app->Page()->ChartFrame->findChild<ChartPage *>();
+        QVERIFY(chart);
+        QVERIFY(!App::isOpenAidedChart);
+        chart->Graph_NewViewClick();
+        QVERIFY(chart->AidedWindow());
+        QVERIFY(App::isOpenAidedChart);
+        chart->AidedWindow()->close();
+        QTRY_VERIFY(!chart->AidedWindow());
+        QVERIFY(!App::isOpenAidedChart);
+    }
+
     void launchSize_data()
     {
         QTest::addColumn<QSize>("stored");
