@@ -40,8 +40,9 @@ const QRegularExpression &numberPattern()
 
 void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
 {
-    // Read thread.
-    m_receive.ToScript = m_vm.IsUseRecriveJs() && static_cast<bool>(RunReceiveScript);
+    // Read thread. The script hook belongs to the GUI thread: only the box's
+    // atomic flag is read here; the UI step falls back to the view without a hook.
+    m_receive.ToScript = m_vm.IsUseRecriveJs();
     const QString text = m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), m_serialPort->OneByteTime(),
                                                Encoding::FromName(m_encodeType->encoding()));
     if (_saveReadToFileFlag.load() && !text.isEmpty())
@@ -63,8 +64,8 @@ void UartPage::receiveUiStep(const QString &text)
 {
     if (m_vm.IsUseRecriveJs() && RunReceiveScript)
         RunReceiveScript(text);
-    else if (!text.isEmpty())
-        ReadEditBox->AppendAsync(text, true, std::nullopt);
+    else
+        appendToView(text, std::nullopt);
     m_vm.SetReadBytesNb(m_serialPort->ReadByteCounter());
     if (_saveReadToFileFlag.load())
         refreshSaveLine();

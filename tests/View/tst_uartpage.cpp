@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <thread>
 
 // The terminal page end to end: a pty stands in for the device, the page is
 // driven by its element names.
@@ -320,6 +321,40 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(viewText(rig.page.get()), shown);
         QVERIFY(timer->IsOn());
+    }
+
+    void receiveHookReplacedWhileDataArrives()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.page->Vm()->SetIsUseRecriveJs(true);
+        QByteArray sent;
+        for (int i = 0; i < 4000; ++i)
+            sent.append(char('0' + i % 10));
+        std::thread writer([&] {
+            for (qsizetype i = 0; i < sent.size(); i += 40) {
+                pty.writeMaster(sent.mid(i, 40));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        // The hook is replaced on the GUI thread while the read thread runs; with
+        // -fsanitize=thread a read of the hook off the GUI thread is reported.
+        QString got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < sent.size() && t.elapsed() < 10000) {
+            rig.page->RunReceiveScript = [&got](const QString &text) { got += text; };
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        writer.join();
+        QCOMPARE(got, QString::fromLatin1(sent));
+        QCOMPARE(viewText(rig.page.get()), QString());
+        // Without a hook the text goes to the view.
+        rig.page->RunReceiveScript = nullptr;
+        QVERIFY(pty.writeMaster("rest"));
+        QTRY_COMPARE(viewText(rig.page.get()), QStringLiteral("rest"));
     }
 
     void deviceGoneClosesSilently()
