@@ -1,42 +1,16 @@
 #include "Velkin/UserControls/ColorPickerPen.h"
 
 #include "Velkin/UserControls/ColorFlyout.h"
+#include "Velkin/UserControls/ColorSwatchButton.h"
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
-
-namespace {
-void paintSwatch(QFrame *swatch, const QBrush &brush)
-{
-    QPalette pal = swatch->palette();
-    pal.setBrush(QPalette::Window, brush);
-    swatch->setPalette(pal);
-}
-} // namespace
 
 ColorPickerPen::ColorPickerPen(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    BtnSelectColor = new QPushButton(this);
-    BtnSelectColor->setObjectName(QStringLiteral("BtnSelectColor"));
-    BtnSelectColor->setMinimumSize(48, 30);
-    auto *inner = new QHBoxLayout(BtnSelectColor);
-    inner->setContentsMargins(8, 6, 8, 6);
-    border = new QFrame(BtnSelectColor);
-    border->setObjectName(QStringLiteral("border"));
-    border->setFrameShape(QFrame::Box);
-    border->setAutoFillBackground(true);
-    // A child of a button would take the button's role and ignore the swatch colour.
-    border->setBackgroundRole(QPalette::Window);
-    border->setAttribute(Qt::WA_TransparentForMouseEvents);
-    border->setMinimumSize(28, 16);
-    inner->addWidget(border);
-    layout->addWidget(BtnSelectColor);
-    layout->addStretch(1);
+    BtnSelectColor = BuildColorSwatchButton(this, border);
 
     QList<QColor> colors;
     for (const MyColor &c : colorsEx.ColorsList)
@@ -98,7 +72,7 @@ void ColorPickerPen::gridView_SelectionChanged(int selected)
     if (!color)
         return;
     m_defaultState = false;
-    paintSwatch(border, QBrush(*color));
+    PaintColorSwatch(border, QBrush(*color));
     m_flyout->SetDefaultMarked(false);
     emit ColorChanged();
 }
@@ -108,7 +82,7 @@ void ColorPickerPen::showDefaultState()
     m_flyout->SetDefaultMarked(true);
     m_defaultState = true;
     // The default look: the swatch shows the text colour the owner falls back to.
-    paintSwatch(border, QBrush(palette().color(QPalette::WindowText)));
+    PaintColorSwatch(border, QBrush(palette().color(QPalette::WindowText)));
 }
 
 void ColorPickerPen::BtnDefaule_Click()

@@ -1,11 +1,11 @@
 #include "Velkin/UserControls/ColorsControl.h"
 
 #include "Velkin/UserControls/ColorFlyout.h"
+#include "Velkin/UserControls/ColorSwatchButton.h"
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -17,35 +17,11 @@ QList<QColor> colorsOf(const QList<MyColor> &list)
         colors.append(c.color);
     return colors;
 }
-
-void paintSwatch(QFrame *swatch, const QBrush &brush)
-{
-    QPalette pal = swatch->palette();
-    pal.setBrush(QPalette::Window, brush);
-    swatch->setPalette(pal);
-}
 } // namespace
 
 ColorsControl::ColorsControl(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    BtnSelectColor = new QPushButton(this);
-    BtnSelectColor->setObjectName(QStringLiteral("BtnSelectColor"));
-    BtnSelectColor->setMinimumSize(48, 30);
-    auto *inner = new QHBoxLayout(BtnSelectColor);
-    inner->setContentsMargins(8, 6, 8, 6);
-    border = new QFrame(BtnSelectColor);
-    border->setObjectName(QStringLiteral("border"));
-    border->setFrameShape(QFrame::Box);
-    border->setAutoFillBackground(true);
-    // A child of a button would take the button's role and ignore the swatch colour.
-    border->setBackgroundRole(QPalette::Window);
-    border->setAttribute(Qt::WA_TransparentForMouseEvents);
-    border->setMinimumSize(28, 16);
-    inner->addWidget(border);
-    layout->addWidget(BtnSelectColor);
-    layout->addStretch(1);
+    BtnSelectColor = BuildColorSwatchButton(this, border);
 
     m_flyout = new ColorFlyout(colorsOf(colorsEx.ColorsList), 12, this);
     m_flyout->SetDefaultText(GetResString(QString(), QStringLiteral("ColorPickerDefault")));
@@ -107,7 +83,7 @@ void ColorsControl::SetChangedColor(int index)
         m_flyout->SetDefaultMarked(true);
         m_currentBrush = QBrush(foreground());
     }
-    paintSwatch(border, m_currentBrush);
+    PaintColorSwatch(border, m_currentBrush);
     m_flyout->hide();
     emit ColorChanged();
 }
