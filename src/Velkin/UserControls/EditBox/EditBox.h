@@ -230,7 +230,8 @@ private:
     void drawFrame(QPainter &p);
     void showDrawFault(const QString &message);
     void restartCaretBlink();
-    void placeCaret(double x, double y, bool shown, const QColor &color);
+    // (x, y) is where the caret sits in the caller's coordinates; (dx, dy) maps them onto the view.
+    void placeCaret(double x, double y, bool shown, const QColor &color, double dx = 0, double dy = 0);
     void drawComposition(QPainter &p, std::optional<QPointF> caret, const QColor &foreground);
     // Input.
     void initInput();

@@ -107,7 +107,7 @@ QRectF EditBox::SelectCursorGrid(int index) const
     return (index == 1 ? m_selectCursor1 : m_selectCursor2)->Grid();
 }
 
-void EditBox::placeCaret(double x, double y, bool shown, const QColor &color)
+void EditBox::placeCaret(double x, double y, bool shown, const QColor &color, double dx, double dy)
 {
     m_caretShown = shown;
     if (!shown) {
@@ -123,8 +123,8 @@ void EditBox::placeCaret(double x, double y, bool shown, const QColor &color)
     const QSize size(2, std::max(1, int(std::lround(Text.CursorHeight()))));
     if (m_caret->size() != size)
         m_caret->resize(size);
-    const int ix = int(std::lround(x));
-    const int iy = int(std::lround(y));
+    const int ix = int(std::lround(x + dx));
+    const int iy = int(std::lround(y + dy));
     const std::optional<double> oldX = cursorInfo.OldX0();
     const std::optional<double> oldY = cursorInfo.OldY0();
     // A caret that stays on its row glides there; any other move jumps.
@@ -133,8 +133,8 @@ void EditBox::placeCaret(double x, double y, bool shown, const QColor &color)
     if (glide) {
         m_caret->move(m_caret->x(), iy);
         m_caretSlide.stop();
-        m_caretSlide.setStartValue(*oldX);
-        m_caretSlide.setEndValue(x);
+        m_caretSlide.setStartValue(*oldX + dx);
+        m_caretSlide.setEndValue(x + dx);
         m_caretSlide.start();
     } else if (m_caretSlide.state() != QAbstractAnimation::Running || m_caret->y() != iy) {
         m_caretSlide.stop();

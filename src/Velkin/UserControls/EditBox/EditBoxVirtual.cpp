@@ -302,40 +302,7 @@ void EditBoxVirtual::UpdataIemCursor(double imex, double imey)
 
 void EditBoxVirtual::placeCaretInDocument(double x, double docY, bool shown, const QColor &color)
 {
-    m_caretShown = shown;
-    if (!shown) {
-        m_caretSlide.stop();
-        m_caret->setVisible(false);
-        return;
-    }
-    if (m_caret->palette().color(QPalette::Window) != color) {
-        QPalette pal = m_caret->palette();
-        pal.setColor(QPalette::Window, color);
-        m_caret->setPalette(pal);
-    }
-    const QSize size(2, std::max(1, int(std::lround(Text.CursorHeight()))));
-    if (m_caret->size() != size)
-        m_caret->resize(size);
-    const double vx = x + PaddingLeft;
-    const int ix = int(std::lround(vx));
-    const int iy = int(std::lround(docY - VerticalOffset() + PaddingTop));
-    const std::optional<double> oldX = cursorInfo.OldX0();
-    const std::optional<double> oldY = cursorInfo.OldY0();
-    // A caret that stays on its row glides there; any other move jumps.
-    const bool glide = !Text.IsSelect && oldX && oldY && std::abs(docY - *oldY) < Text.LineHeight()
-                       && std::abs(x - *oldX) >= 1 && m_caret->isVisible();
-    if (glide) {
-        m_caret->move(m_caret->x(), iy);
-        m_caretSlide.stop();
-        m_caretSlide.setStartValue(*oldX + PaddingLeft);
-        m_caretSlide.setEndValue(vx);
-        m_caretSlide.start();
-    } else if (m_caretSlide.state() != QAbstractAnimation::Running || m_caret->y() != iy) {
-        m_caretSlide.stop();
-        if (m_caret->pos() != QPoint(ix, iy))
-            m_caret->move(ix, iy);
-    }
-    m_caret->setVisible(m_caretOn);
+    placeCaret(x, docY, shown, color, PaddingLeft, PaddingTop - VerticalOffset());
 }
 
 // The caret and the input method's anchor sit in the text; the view moves over them.
