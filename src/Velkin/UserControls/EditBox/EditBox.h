@@ -228,6 +228,9 @@ private:
     void layoutOverlays();
     // Drawing.
     void drawFrame(QPainter &p);
+    // One line of text at y, over its share of the selection.
+    void drawLineWithSelection(QPainter &p, const LineType &l, double y, double width, const QColor &highlight,
+                               const QColor &foreground);
     void showDrawFault(const QString &message);
     void restartCaretBlink();
     // (x, y) is where the caret sits in the caller's coordinates; (dx, dy) maps them onto the view.

@@ -40,6 +40,26 @@ void EditBox::showDrawFault(const QString &message)
     });
 }
 
+void EditBox::drawLineWithSelection(QPainter &p, const LineType &l, double y, double width,
+                                    const QColor &highlight, const QColor &foreground)
+{
+    if (Text.IsSelect) {
+        const TextRange sel = Text.SelectRange;
+        const qint64 a = std::clamp<qint64>(sel.StartCaretPosition, l.Start, l.End());
+        const qint64 b = std::clamp<qint64>(sel.EndCaretPosition, l.Start, l.End());
+        if (b > a) {
+            const LineLayout::TextView view = Text.View();
+            UnicodeSize &sizes = Text.Sizes();
+            const float cs = Text.CharacterSpacing();
+            const double x0 = LineLayout::Advances(view, l.Start, a, sizes, cs);
+            const double w = LineLayout::Advances(view, a, b, sizes, cs);
+            if (w != 0)
+                p.fillRect(QRectF(x0, y, w, Text.LineHeight()), highlight);
+        }
+    }
+    m_painter->DrawLine(p, Text, l, y, width, foreground);
+}
+
 void EditBox::drawFrame(QPainter &p)
 {
     const double lh = Text.LineHeight();
@@ -63,22 +83,11 @@ void EditBox::drawFrame(QPainter &p)
         caret = QPointF(0, 0);
     UnicodeSize &sizes = Text.Sizes();
     const LineLayout::TextView view = Text.View();
-    const TextRange sel = Text.SelectRange;
     for (; y <= area.height() && index < lineCount; ++index, y += lh) {
         const LineType l = Text.LineAt(index);
         if (l.Start <= caretIndex && caretIndex <= l.End())
             caret = QPointF(LineLayout::Advances(view, l.Start, caretIndex, sizes, cs), y);
-        if (Text.IsSelect) {
-            const qint64 a = std::clamp<qint64>(sel.StartCaretPosition, l.Start, l.End());
-            const qint64 b = std::clamp<qint64>(sel.EndCaretPosition, l.Start, l.End());
-            if (b > a) {
-                const double x0 = LineLayout::Advances(view, l.Start, a, sizes, cs);
-                const double w = LineLayout::Advances(view, a, b, sizes, cs);
-                if (w != 0)
-                    p.fillRect(QRectF(x0, y, w, lh), highlight);
-            }
-        }
-        m_painter->DrawLine(p, Text, l, y, area.width(), foreground);
+        drawLineWithSelection(p, l, y, area.width(), highlight, foreground);
     }
     p.restore();
 

@@ -217,24 +217,13 @@ void EditBoxVirtual::record()
             double y = index * lh - b;
             UnicodeSize &sizes = Text.Sizes();
             const LineLayout::TextView view = Text.View();
-            const TextRange sel = Text.SelectRange;
             for (; y < bandHeight && index < lineCount; ++index, y += lh) {
                 const LineType l = Text.LineAt(index);
                 if (l.Length > 0)
                     hadChars = 1;
                 if (l.Start <= caretIndex && caretIndex <= l.End())
                     caret = QPointF(LineLayout::Advances(view, l.Start, caretIndex, sizes, cs), y + b);
-                if (Text.IsSelect) {
-                    const qint64 s0 = std::clamp<qint64>(sel.StartCaretPosition, l.Start, l.End());
-                    const qint64 s1 = std::clamp<qint64>(sel.EndCaretPosition, l.Start, l.End());
-                    if (s1 > s0) {
-                        const double x0 = LineLayout::Advances(view, l.Start, s0, sizes, cs);
-                        const double w = LineLayout::Advances(view, s0, s1, sizes, cs);
-                        if (w != 0)
-                            p.fillRect(QRectF(x0, y, w, lh), highlight);
-                    }
-                }
-                m_painter->DrawLine(p, Text, l, y, area.width(), foreground);
+                drawLineWithSelection(p, l, y, area.width(), highlight, foreground);
             }
             if (!caret)
                 caret = lineCount == 0 ? QPointF(0, 0) : Text.GetCursorPoint();
