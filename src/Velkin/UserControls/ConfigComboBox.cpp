@@ -1,24 +1,18 @@
 #include "Velkin/UserControls/ConfigComboBox.h"
 
+#include "Velkin/UserControls/ConfigRow.h"
+
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <cmath>
 
 ConfigComboBox::ConfigComboBox(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 4);
-    HeaderText = new QLabel(this);
-    HeaderText->setObjectName(QStringLiteral("Header"));
-    HeaderText->setTextFormat(Qt::PlainText);
-    HeaderText->setWordWrap(true);
+    HeaderText = BuildConfigRowHeader(this);
     ComboBox = new QComboBox(this);
     ComboBox->setObjectName(QStringLiteral("ComboBox"));
-    HeaderText->setBuddy(ComboBox);
-    layout->addWidget(HeaderText, 1);
-    layout->addWidget(ComboBox);
+    AddConfigRowBox(HeaderText, ComboBox);
     SetBoxMinWidth(DefaultBoxMinWidth);
 
     connect(ComboBox, &QComboBox::currentIndexChanged, this,

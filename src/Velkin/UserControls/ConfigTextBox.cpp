@@ -1,7 +1,8 @@
 #include "Velkin/UserControls/ConfigTextBox.h"
 
+#include "Velkin/UserControls/ConfigRow.h"
+
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,17 +10,10 @@
 
 ConfigTextBox::ConfigTextBox(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 4);
-    HeaderText = new QLabel(this);
-    HeaderText->setObjectName(QStringLiteral("Header"));
-    HeaderText->setTextFormat(Qt::PlainText);
-    HeaderText->setWordWrap(true);
+    HeaderText = BuildConfigRowHeader(this);
     TextBox = new QLineEdit(this);
     TextBox->setObjectName(QStringLiteral("TextBox"));
-    HeaderText->setBuddy(TextBox);
-    layout->addWidget(HeaderText, 1);
-    layout->addWidget(TextBox);
+    AddConfigRowBox(HeaderText, TextBox);
     SetBoxMinWidth(DefaultBoxMinWidth);
     // Enter and focus-out are caught here: editingFinished skips a focus-out
     // with unchanged text, and Enter must not reach a default button.

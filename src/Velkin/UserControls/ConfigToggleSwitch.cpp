@@ -1,22 +1,16 @@
 #include "Velkin/UserControls/ConfigToggleSwitch.h"
 
+#include "Velkin/UserControls/ConfigRow.h"
+
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 
 ConfigToggleSwitch::ConfigToggleSwitch(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 4);
-    HeaderText = new QLabel(this);
-    HeaderText->setObjectName(QStringLiteral("Header"));
-    HeaderText->setTextFormat(Qt::PlainText);
-    HeaderText->setWordWrap(true);
+    HeaderText = BuildConfigRowHeader(this);
     ToggleSwitch = new QCheckBox(this);
     ToggleSwitch->setObjectName(QStringLiteral("ToggleSwitch"));
-    HeaderText->setBuddy(ToggleSwitch);
-    layout->addWidget(HeaderText, 1);
-    layout->addWidget(ToggleSwitch);
+    AddConfigRowBox(HeaderText, ToggleSwitch);
 
     connect(ToggleSwitch, &QCheckBox::toggled, this, &ConfigToggleSwitch::SetIsOn);
 }
