@@ -1,8 +1,7 @@
 #include "platform/RfcommSocket.h"
 
-#include <QElapsedTimer>
-#include <cerrno>
-#include <poll.h>
+#include "platform/FdWriteAll.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,32 +13,8 @@ RfcommSocket::~RfcommSocket()
 
 bool RfcommSocket::WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const
 {
-    qsizetype done = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (done < data.size()) {
-        const ssize_t n = ::send(m_fd, data.constData() + done, size_t(data.size() - done),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            done += n;
-            timer.restart();
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
-            return false;
-        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
-        const int r = ::poll(fds, stopFd >= 0 ? 2 : 1, int(left));
-        if (r < 0 && errno != EINTR)
-            return false;
-        if (stopFd >= 0 && (fds[1].revents & POLLIN))
-            return false;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
-    }
-    return true;
+    // MSG_NOSIGNAL: a peer that hangs up must not raise SIGPIPE.
+    return FdWriteAll(m_fd, data, timeoutMs, stopFd, [](int fd, const char *bytes, size_t size) {
+        return ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
 }

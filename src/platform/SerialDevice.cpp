@@ -1,14 +1,14 @@
 #include "platform/SerialDevice.h"
 
+#include "platform/FdWriteAll.h"
+
 #include "platform/SerialLineTermios2.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -207,31 +207,6 @@ SerialApplyResult SerialDevice::SetRts(bool on)
 
 bool SerialDevice::WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const
 {
-    qsizetype done = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (done < data.size()) {
-        const ssize_t n = ::write(m_fd, data.constData() + done, size_t(data.size() - done));
-        if (n > 0) {
-            done += n;
-            timer.restart();
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            return false;
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
-            return false;
-        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
-        const int r = ::poll(fds, stopFd >= 0 ? 2 : 1, int(left));
-        if (r < 0 && errno != EINTR)
-            return false;
-        if (stopFd >= 0 && (fds[1].revents & POLLIN))
-            return false;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
-    }
-    return true;
+    return FdWriteAll(m_fd, data, timeoutMs, stopFd,
+                      [](int fd, const char *bytes, size_t size) { return ::write(fd, bytes, size); });
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <sys/types.h>
+
+// Writes all of `data` to a non-blocking descriptor through `writeSome`, waiting for room
+// at most `timeoutMs` since the last progress. Stops early (false) when `stopFd` (>= 0)
+// becomes readable or the descriptor fails or hangs up.
+bool FdWriteAll(int fd, const QByteArray &data, int timeoutMs, int stopFd,
+                ssize_t (*writeSome)(int fd, const char *bytes, size_t size));
