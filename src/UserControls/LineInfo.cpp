@@ -18,6 +18,7 @@
 #include "Velkin/ChartControls/ChartEnums.h"
 #include "Velkin/ChartControls/ChartNumber.h"
 #include "Velkin/ChartControls/Graph.h"
+#include "Velkin/ChartControls/GraphEx/SelectedWaves.h"
 #include "Velkin/UserControls/ColorBlock.h"
 #include "Velkin/UserControls/ColorFlyout.h"
 #include "Velkin/UserControls/NotificationDialog.h"
@@ -198,15 +199,8 @@ bool LineInfo::AddOneLineAsync()
 
 void LineInfo::BtnLineDelete_Click()
 {
-    QList<int> rows;
-    for (const QListWidgetItem *item : LvwLines->selectedItems())
-        rows << LvwLines->row(item);
-    std::sort(rows.begin(), rows.end(), std::greater<>());
     QStringList names;
-    for (int r : rows) {
-        if (r < 0 || r >= m_waveList.size())
-            continue;
-        const WaveInfo w = m_waveList.takeAt(r);
+    for (const WaveInfo &w : TakeSelectedWaves(LvwLines, m_waveList)) {
         names << w.Name;
         if (_graph)
             _graph->GraphDeleteLine(w.Name);

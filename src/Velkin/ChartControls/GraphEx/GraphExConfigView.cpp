@@ -1,5 +1,7 @@
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 
+#include "Velkin/ChartControls/GraphEx/SelectedWaves.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -369,15 +371,8 @@ bool GraphExConfigView::AddOneLineAsync()
 
 void GraphExConfigView::DeleteSelectedLines()
 {
-    QList<int> rows;
-    for (const QListWidgetItem *item : LvwLines->selectedItems())
-        rows << LvwLines->row(item);
-    std::sort(rows.begin(), rows.end(), std::greater<>());
     QStringList names;
-    for (int r : rows) {
-        if (r < 0 || r >= m_waveList.size())
-            continue;
-        const WaveInfo w = m_waveList.takeAt(r);
+    for (const WaveInfo &w : TakeSelectedWaves(LvwLines, m_waveList)) {
         names << w.Name;
         emit LineChanged(LineChangeEventArgs(w, LineMode::Delete));
     }
