@@ -1,5 +1,7 @@
 #include "View/HelpPage.h"
 
+#include "View/PageScroll.h"
+
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QDir>
@@ -18,13 +20,7 @@ const QString ReadError = QStringLiteral("help file read err");
 
 HelpPage::HelpPage(QWidget *parent) : QWidget(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    auto *scroll = BuildPageScroll(this);
 
     rootGrid = new QWidget(scroll);
     rootGrid->setObjectName(QStringLiteral("rootGrid"));

@@ -1,5 +1,7 @@
 #include "View/SetPage.h"
 
+#include "View/PageScroll.h"
+
 #include "Velkin/UserControls/ConfigComboBox.h"
 #include "Velkin/UserControls/ConfigToggleSwitch.h"
 #include "Velkin/UserControls/NotificationDialog.h"
@@ -77,13 +79,7 @@ SetPage::SetPage(EncodeType *encodeType, QWidget *parent)
 
 void SetPage::BuildView()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    auto *scroll = BuildPageScroll(this);
 
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
