@@ -253,6 +253,7 @@ private:
     bool touchEvent(QTouchEvent *event);
     void RightItem_Click(const QString &name);
     void updateMenuItems();
+    void extendSelection(int old, int c, bool backwards);
     void moveCaretHorizontal(int delta, bool shift);
     void moveCaretVertical(bool up, bool shift);
     int verticalTarget(bool up) const;

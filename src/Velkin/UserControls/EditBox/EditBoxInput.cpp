@@ -340,35 +340,42 @@ int EditBox::verticalTarget(bool up) const
     return columnRule(caret, up ? std::max(0, line - 1) : std::min(count - 1, line + 1));
 }
 
+// Shift+arrow: the caret moves to c and takes the selection's free end with it; the end
+// away from the anchor moves, so going back to the anchor leaves an empty selection.
+void EditBox::extendSelection(int old, int c, bool backwards)
+{
+    if (!Text.IsSelect) {
+        Text.IsSelect = true;
+        Text.SelectStartPosition = old;
+        Text.SetSelectRange(old);
+        Text.SetEditingCursorIndex(c);
+        if (backwards)
+            Text.SetSelectRangeStart(c);
+        else
+            Text.SetSelectRangeEnd(c);
+    } else {
+        Text.SetEditingCursorIndex(c);
+        if (backwards) {
+            if (Text.SelectStartPosition < Text.SelectRangeEnd())
+                Text.SetSelectRangeEnd(c);
+            else
+                Text.SetSelectRangeStart(c);
+        } else {
+            if (Text.SelectRangeStart() < Text.SelectStartPosition)
+                Text.SetSelectRangeStart(c);
+            else
+                Text.SetSelectRangeEnd(c);
+        }
+    }
+}
+
 void EditBox::moveCaretHorizontal(int delta, bool shift)
 {
     const int n = Text.TextLength();
     const int old = Text.EditingCursorIndex();
     if (shift && m_isTextSelectionEnabled) {
         const int c = std::clamp(old + delta, 0, n);
-        if (!Text.IsSelect) {
-            Text.IsSelect = true;
-            Text.SelectStartPosition = old;
-            Text.SetSelectRange(old);
-            Text.SetEditingCursorIndex(c);
-            if (delta < 0)
-                Text.SetSelectRangeStart(c);
-            else
-                Text.SetSelectRangeEnd(c);
-        } else {
-            Text.SetEditingCursorIndex(c);
-            if (delta < 0) {
-                if (Text.SelectStartPosition < Text.SelectRangeEnd())
-                    Text.SetSelectRangeEnd(c);
-                else
-                    Text.SetSelectRangeStart(c);
-            } else {
-                if (Text.SelectRangeStart() < Text.SelectStartPosition)
-                    Text.SetSelectRangeStart(c);
-                else
-                    Text.SetSelectRangeEnd(c);
-            }
-        }
+        extendSelection(old, c, delta < 0);
     } else {
         if (Text.IsSelect) {
             Text.IsSelect = false;
@@ -387,31 +394,7 @@ void EditBox::moveCaretVertical(bool up, bool shift)
     const int old = Text.EditingCursorIndex();
     const int c = std::clamp(verticalTarget(up), 0, n);
     if (shift && m_isTextSelectionEnabled) {
-        if (!Text.IsSelect) {
-            Text.IsSelect = true;
-            Text.SelectStartPosition = old;
-            Text.SetSelectRange(old);
-            Text.SetEditingCursorIndex(c);
-            if (up)
-                Text.SetSelectRangeStart(c);
-            else
-                Text.SetSelectRangeEnd(c);
-        } else {
-            Text.SetEditingCursorIndex(c);
-            // The end away from the anchor moves (as for Left and Right), so that
-            // going back to the anchor leaves an empty selection.
-            if (up) {
-                if (Text.SelectStartPosition < Text.SelectRangeEnd())
-                    Text.SetSelectRangeEnd(c);
-                else
-                    Text.SetSelectRangeStart(c);
-            } else {
-                if (Text.SelectRangeStart() < Text.SelectStartPosition)
-                    Text.SetSelectRangeStart(c);
-                else
-                    Text.SetSelectRangeEnd(c);
-            }
-        }
+        extendSelection(old, c, up);
     } else {
         Text.IsSelect = false;
         Text.SetEditingCursorIndex(c);
