@@ -242,6 +242,7 @@ private:
     void processGetBookmark(Cmd::GetBookmark &c);
     void processBookmarkJump(Cmd::BookmarkJump &c);
     void processFlipPage(FilpType type);
+    std::pair<int, int> clampEditRange(TextRange &range);
     bool processInsertImeText(const Cmd::InsertImeText &c);
     void removeSelectionForIme();
     QString rawText(TextRange range) const;

@@ -370,10 +370,10 @@ bool EditBox::processInsertImeText(const Cmd::InsertImeText &c)
     return true;
 }
 
-int EditBox::InsertTextAsync(const TxtStringType &data)
+// Clamps an edit's range to the text and returns the lines to lay out again around it:
+// the line it starts in and the line after its end's next line break (-1: to the end).
+std::pair<int, int> EditBox::clampEditRange(TextRange &range)
 {
-    HideSelectCursor();
-    TextRange range = data.range;
     range.StartCaretPosition = std::clamp(range.StartCaretPosition, 0, Text.TextLength());
     range.EndCaretPosition = std::clamp(range.EndCaretPosition, range.StartCaretPosition, Text.TextLength());
     const int firstLine = Text.FindLine(range.StartCaretPosition, FindBegin(), FindEnd());
@@ -384,6 +384,14 @@ int EditBox::InsertTextAsync(const TxtStringType &data)
             break;
         }
     }
+    return {firstLine, lastLine};
+}
+
+int EditBox::InsertTextAsync(const TxtStringType &data)
+{
+    HideSelectCursor();
+    TextRange range = data.range;
+    const auto [firstLine, lastLine] = clampEditRange(range);
     const int count = Text.InsertText(range, data.Txt);
     const int len = int(data.Txt.size());
     Text.SetEditingCursorIndex(count < len ? data.NewRange.StartCaretPosition + count - len
@@ -404,16 +412,7 @@ int EditBox::InsertTextAsync(const TxtStringType &data)
 void EditBox::RemoveRangAsync(TextRange range)
 {
     HideSelectCursor();
-    range.StartCaretPosition = std::clamp(range.StartCaretPosition, 0, Text.TextLength());
-    range.EndCaretPosition = std::clamp(range.EndCaretPosition, range.StartCaretPosition, Text.TextLength());
-    const int firstLine = Text.FindLine(range.StartCaretPosition, FindBegin(), FindEnd());
-    int lastLine = -1;
-    for (int i = range.EndCaretPosition; i < Text.TextLength(); ++i) {
-        if (Text.CodeAt(i) == '\n') {
-            lastLine = Text.FindLine(i + 1, FindBegin(), FindEnd());
-            break;
-        }
-    }
+    const auto [firstLine, lastLine] = clampEditRange(range);
     Text.RemoveText(range);
     Text.SetEditingCursorIndex(range.StartCaretPosition);
     Text.SelectRange = {std::max(0, range.StartCaretPosition),
