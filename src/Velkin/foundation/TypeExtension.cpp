@@ -123,6 +123,18 @@ QString trimmedStd(QStringView str, std::string &out)
     return t;
 }
 
+// Puts the trimmed text in `text` and returns where its number starts: past a
+// leading '+' (which from_chars does not take), unless a '-' follows it.
+const char *numberStart(QStringView str, std::string &text)
+{
+    trimmedStd(str, text);
+    const char *first = text.data();
+    const char *last = first + text.size();
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    return first;
+}
+
 } // namespace
 
 QByteArray TypeExtension::ToBytes(QStringView str, bool hexStringFlag, const Encoding &encoding)
@@ -261,11 +273,8 @@ bool TypeExtension::IsNumber(QStringView str)
 int32_t TypeExtension::ToInt(QStringView str)
 {
     std::string text;
-    trimmedStd(str, text);
-    const char *first = text.data();
-    const char *last = first + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
+    const char *first = numberStart(str, text);
+    const char *last = text.data() + text.size();
     int32_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range)
@@ -278,11 +287,8 @@ int32_t TypeExtension::ToInt(QStringView str)
 double TypeExtension::ToDouble(QStringView str)
 {
     std::string text;
-    trimmedStd(str, text);
-    const char *first = text.data();
-    const char *last = first + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
+    const char *first = numberStart(str, text);
+    const char *last = text.data() + text.size();
     double value = 0;
     const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range && end == last) {
