@@ -3,7 +3,6 @@
 #include "Velkin/foundation/AppConfig.h"
 #include "script-host/SafeFileName.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -36,18 +35,9 @@ bool ScriptEditorModel::LoadNames()
     if (!m_kind.folder.Ensure())
         return false;
     // Hidden files too: a name may start with a dot, and what the editor made it lists.
-    const QStringList files = QDir(m_kind.folder.Path())
-                                  .entryList(QStringList{QStringLiteral("*") + kSuffix},
-                                             QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
     QStringList names = Names();
     const qsizetype before = names.size();
-    for (const QString &file : files) {
-        if (!file.endsWith(kSuffix))
-            continue;
-        const QString name = file.chopped(kSuffix.size());
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    }
+    m_kind.folder.AppendFileNames(names, true);
     if (names.size() != before)
         m_jsFileName.setStringList(names);
     return true;

@@ -67,8 +67,17 @@ QStringList ScriptFolder::Names() const
     QStringList names;
     if (!m_pinned.isEmpty())
         names.append(m_pinned);
-    const QStringList files = QDir(Path()).entryList(QStringList{QStringLiteral("*") + kSuffix},
-                                                     QDir::Files | QDir::CaseSensitive, QDir::Name);
+    AppendFileNames(names);
+    return names;
+}
+
+void ScriptFolder::AppendFileNames(QStringList &names, bool includeHidden) const
+{
+    QDir::Filters filters = QDir::Files | QDir::CaseSensitive;
+    if (includeHidden)
+        filters |= QDir::Hidden;
+    const QStringList files =
+        QDir(Path()).entryList(QStringList{QStringLiteral("*") + kSuffix}, filters, QDir::Name);
     for (const QString &file : files) {
         if (!file.endsWith(kSuffix))
             continue;
@@ -76,7 +85,6 @@ QStringList ScriptFolder::Names() const
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }
-    return names;
 }
 
 std::optional<QString> ScriptFolder::ScriptPath(const QString &name) const

@@ -34,6 +34,9 @@ public:
     // The list names: the pinned built-in first (check folder), then the ".js"
     // files in name order (suffix matched case-sensitively), without repeats.
     QStringList Names() const;
+    // Appends to names the ".js" files' names in name order that it lacks; hidden
+    // files too when includeHidden.
+    void AppendFileNames(QStringList &names, bool includeHidden = false) const;
     // The path of the script called name, nothing when name is not a safe file name.
     std::optional<QString> ScriptPath(const QString &name) const;
     // The whole text of the script called name; a missing file is created empty.
