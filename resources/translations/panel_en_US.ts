@@ -36,10 +36,6 @@
         <translation>A list with this name already exists.</translation>
     </message>
     <message>
-        <source>IllegalCharacters</source>
-        <translation>A file name cannot contain \ / : * ? &quot; &lt; &gt; |</translation>
-    </message>
-    <message>
         <source>ExCmdNumberRange</source>
         <translation>Enter a row number from 1 to 600.</translation>
     </message>

@@ -36,10 +36,6 @@
         <translation>同じ名前のリストがあります。</translation>
     </message>
     <message>
-        <source>IllegalCharacters</source>
-        <translation>ファイル名に \ / : * ? &quot; &lt; &gt; | は使えません</translation>
-    </message>
-    <message>
         <source>ExCmdNumberRange</source>
         <translation>1 から 600 までの行番号を入力してください。</translation>
     </message>

@@ -36,10 +36,6 @@
         <translation>已存在同名列表。</translation>
     </message>
     <message>
-        <source>IllegalCharacters</source>
-        <translation>文件名不能包含 \ / : * ? &quot; &lt; &gt; |</translation>
-    </message>
-    <message>
         <source>ExCmdNumberRange</source>
         <translation>请输入 1 到 600 之间的行号。</translation>
     </message>

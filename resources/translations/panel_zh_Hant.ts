@@ -36,10 +36,6 @@
         <translation>已有同名清單。</translation>
     </message>
     <message>
-        <source>IllegalCharacters</source>
-        <translation>檔名不能包含 \ / : * ? &quot; &lt; &gt; |</translation>
-    </message>
-    <message>
         <source>ExCmdNumberRange</source>
         <translation>請輸入 1 到 600 之間的列號。</translation>
     </message>

@@ -75,6 +75,9 @@ QList<Use> scanSources(const QString &root)
 QHash<QString, QSet<QString>> readTranslations(const QString &folder, QStringList *errors)
 {
     QHash<QString, QSet<QString>> byLanguage;
+    // The same key in two files must say the same thing: which file's text
+    // shows would otherwise depend on the order the translators load in.
+    QHash<QString, QPair<QString, QString>> seen; // lang + map + key -> (text, file)
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*.ts")}, QDir::Files)) {
         QString lang;
@@ -104,7 +107,14 @@ QHash<QString, QSet<QString>> readTranslations(const QString &folder, QStringLis
                 const QString text = xml.readElementText();
                 if (!text.trimmed().isEmpty()) {
                     const QString map = context == QLatin1String("Resources") ? QString() : context;
-                    byLanguage[lang].insert(map + QLatin1Char('\n') + source);
+                    const QString id = map + QLatin1Char('\n') + source;
+                    byLanguage[lang].insert(id);
+                    const auto earlier = seen.constFind(lang + QLatin1Char('\n') + id);
+                    if (earlier != seen.constEnd() && earlier->first != text)
+                        errors->append(QStringLiteral("%1: \"%2\" differs from its text in %3")
+                                           .arg(name, source, earlier->second));
+                    else
+                        seen.insert(lang + QLatin1Char('\n') + id, {text, name});
                 }
             }
         }
