@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>LineFileSaveFailed</source>
-        <translation>The chart lines could not be saved.</translation>
+        <translation>The chart lines could not be saved to %1; this change lasts until the program closes.</translation>
     </message>
 </context>
 </TS>

@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>LineFileSaveFailed</source>
-        <translation>波形の設定を保存できませんでした。</translation>
+        <translation>波形の設定を %1 に保存できませんでした。この変更はプログラムを閉じるまで有効です。</translation>
     </message>
 </context>
 </TS>

@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>LineFileSaveFailed</source>
-        <translation>无法保存波形配置。</translation>
+        <translation>无法将波形配置保存到 %1；此更改仅保留到程序关闭。</translation>
     </message>
 </context>
 </TS>

@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>LineFileSaveFailed</source>
-        <translation>無法儲存波形設定。</translation>
+        <translation>無法將波形設定儲存到 %1；此變更僅保留到程式關閉。</translation>
     </message>
 </context>
 </TS>

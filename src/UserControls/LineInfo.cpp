@@ -191,9 +191,10 @@ bool LineInfo::AddOneLineAsync()
     CmbLineName->clear();
     addToGraph(w);
     refreshList();
-    // Only this change goes into the file, so the chart panel's own edits stay.
-    if (!LineConfig.SaveAdded(w))
-        notify(GetResString("GraphRes", "LineFileSaveFailed"));
+    // Only this change goes into the file, so the chart panel's own edits stay; the
+    // file keeps the order of this list.
+    if (!LineConfig.SaveAdded(w, false))
+        notify(LineConfig.SaveFailedMessage());
     return true;
 }
 
@@ -209,7 +210,7 @@ void LineInfo::BtnLineDelete_Click()
     LvwLines->setSelectionMode(QAbstractItemView::SingleSelection);
     refreshList();
     if (!names.isEmpty() && !LineConfig.SaveDeleted(names))
-        notify(GetResString("GraphRes", "LineFileSaveFailed"));
+        notify(LineConfig.SaveFailedMessage());
 }
 
 void LineInfo::BtnEdit_Click(bool on)

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "ReadOnlyFile.h"
 #include "TestEnv.h"
 #include "UserControls/LineInfo.h"
 #include "Velkin/ChartControls/Graph.h"
@@ -58,6 +59,14 @@ QStringList graphNames(const Graph &g)
     QStringList names;
     for (const LineData &l : g.Lines())
         names << l.Name;
+    return names;
+}
+
+QStringList listNames(const UserControls::LineInfo &info)
+{
+    QStringList names;
+    for (const WaveInfo &w : info.waveList())
+        names << w.Name;
     return names;
 }
 
@@ -237,6 +246,59 @@ private slots:
         QTest::mouseClick(info.BtnLineDelete, Qt::LeftButton);
         QCOMPARE(namesInFile(), (QStringList{"b", "d"}));
         QVERIFY(!info.BtnEdit->isChecked());
+    }
+
+    // Added lines stay in the order the list shows, in the file and after a restart.
+    void listOrderSurvivesRestart()
+    {
+        {
+            Graph g;
+            UserControls::LineInfo info;
+            info.SetGraph(&g);
+            for (const char *n : {"a", "b", "c", "d"}) {
+                info.CmbLineName->setText(n);
+                QTest::keyClick(info.CmbLineName, Qt::Key_Return);
+            }
+            info.LvwLines->item(1)->setSelected(true);
+            QTest::mouseClick(info.BtnLineDelete, Qt::LeftButton);
+            QCOMPARE(listNames(info), (QStringList{"a", "c", "d"}));
+            QCOMPARE(namesInFile(), (QStringList{"a", "c", "d"}));
+        }
+        Graph g;
+        UserControls::LineInfo info;
+        info.SetGraph(&g);
+        QCOMPARE(listNames(info), (QStringList{"a", "c", "d"}));
+        QCOMPARE(graphNames(g), (QStringList{"a", "c", "d"}));
+        QCOMPARE(info.LvwLines->item(0)->text().section(' ', 0, 0), QString("a"));
+    }
+
+    // A file we may not write: its lines show, each edit that cannot be saved says
+    // so, and a restart finds the file as it was.
+    void readOnlyFileShowsLinesAndSaysSo()
+    {
+        writeRecords({rec("x", "1", "Line", "#FFFF0000"), rec("y", "2", "dot", "#FF0000FF")});
+        if (!RestrictFile(filePath(), QFile::ReadOwner))
+            QSKIP("cannot make the file read-only here");
+        const QString message = LineJsonConfig(QStringLiteral("GraphLineConfig.json")).SaveFailedMessage();
+        {
+            Graph g;
+            UserControls::LineInfo info;
+            info.SetGraph(&g);
+            QCOMPARE(graphNames(g), (QStringList{"x", "y"}));
+            QCOMPARE(info.LvwLines->count(), 2);
+            info.CmbLineName->setText("z");
+            QTest::mouseClick(info.BtnLineAdd, Qt::LeftButton);
+            QCOMPARE(toasts(&info), QStringList{message});
+            QCOMPARE(graphNames(g), (QStringList{"x", "y", "z"}));
+            info.LvwLines->item(0)->setSelected(true);
+            QTest::mouseClick(info.BtnLineDelete, Qt::LeftButton);
+            QCOMPARE(graphNames(g), (QStringList{"y", "z"}));
+            QCOMPARE(toasts(&info).size(), 2);
+        }
+        Graph g;
+        UserControls::LineInfo info;
+        info.SetGraph(&g);
+        QCOMPARE(graphNames(g), (QStringList{"x", "y"}));
     }
 
     // The chart's settings panel writes the same file: its lines survive our edits.

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
 
 LineInfoToJson::LineInfoToJson(const QString &jsonfile) : jsonfile(jsonfile) {}
 
@@ -15,10 +16,22 @@ QString LineInfoToJson::FilePath() const
     return QDir(AppConfig::LocalFolder()).filePath(jsonfile);
 }
 
+QString LineInfoToJson::SaveFailedMessage() const
+{
+    return GetResString(QStringLiteral("GraphRes"), QStringLiteral("LineFileSaveFailed")).arg(QDir::toNativeSeparators(FilePath()));
+}
+
 bool LineInfoToJson::Init()
 {
     QFile file(FilePath());
-    if (!file.open(QIODevice::ReadWrite))
+    // Read only: a file that cannot be written still shows its lines.
+    if (!file.exists()) {
+        m_unread = false;
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        return true;
+    }
+    m_unread = !file.open(QIODevice::ReadOnly);
+    if (m_unread)
         return true;
     const QByteArray text = file.readAll();
     QJsonParseError error;
@@ -75,14 +88,17 @@ bool LineInfoToJson::Query(const QString &name) const
     return false;
 }
 
-bool LineInfoToJson::SaveAdded(const WaveInfo &w)
+bool LineInfoToJson::SaveAdded(const WaveInfo &w, bool first)
 {
     Init();
     QList<WaveInfo> list = Get();
     for (const WaveInfo &x : list)
         if (x.Name == w.Name)
             return Save(list);
-    list.prepend(w);
+    if (first)
+        list.prepend(w);
+    else
+        list.append(w);
     return Save(list);
 }
 
@@ -96,6 +112,8 @@ bool LineInfoToJson::SaveDeleted(const QStringList &names)
 
 bool LineInfoToJson::write()
 {
+    if (m_unread)
+        return false;
     QSaveFile file(FilePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -2,9 +2,11 @@
 #include <QFile>
 #include <QTest>
 
+#include "ReadOnlyFile.h"
 #include "TestEnv.h"
 #include "Velkin/ChartControls/LineInfoToJson.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
 
 namespace {
 const WaveInfo temp{"temp", "1.0", "Line", "#FFFFFF00", "YT"};
@@ -27,6 +29,7 @@ class TestLineFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
     void init()
     {
         m_env = std::make_unique<TestEnv>();
@@ -97,6 +100,58 @@ private slots:
         QVERIFY(a.SaveDeleted({"temp"}));
         c.Init();
         QCOMPARE(c.Get(), (QList<WaveInfo>{hum}));
+    }
+
+    // A file we may not write still shows its lines; one we may not read is never
+    // replaced by the few lines we know of. Either way the edit reports failure and
+    // a restart finds the file as it was.
+    void restrictedFileKeepsItsLines_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("read only") << int(QFile::ReadOwner) << QStringList{"hum", "temp"};
+        QTest::newRow("write only") << int(QFile::WriteOwner) << QStringList{};
+    }
+    void restrictedFileKeepsItsLines()
+    {
+        QFETCH(int, permissions);
+        QFETCH(QStringList, shown);
+        LineInfoToJson writer("GraphLineConfig.json");
+        writer.Init();
+        QVERIFY(writer.Save({hum, temp}));
+        const QByteArray before = readFile();
+        const QString path = QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json");
+        if (!RestrictFile(path, QFile::Permissions(permissions)))
+            QSKIP("cannot restrict the file here");
+
+        LineInfoToJson f("GraphLineConfig.json");
+        QVERIFY(f.Init());
+        QStringList got;
+        for (const WaveInfo &w : f.Get())
+            got << w.Name;
+        QCOMPARE(got, shown);
+        QVERIFY(!f.SaveAdded(WaveInfo{"new", "1.0", "Line", "#FFFFFF00", "YT"}));
+        QVERIFY(!f.SaveDeleted({"temp"}));
+        QVERIFY(!f.Save({}));
+        QVERIFY(f.SaveFailedMessage().contains("GraphLineConfig.json"));
+
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readFile(), before);
+        LineInfoToJson restarted("GraphLineConfig.json");
+        restarted.Init();
+        QCOMPARE(restarted.Get(), (QList<WaveInfo>{hum, temp}));
+    }
+
+    // The line list control adds at the end: the file keeps its list order.
+    void addAtEndKeepsOrder()
+    {
+        LineInfoToJson f("GraphLineConfig.json");
+        f.Init();
+        QVERIFY(f.SaveAdded(temp, false));
+        QVERIFY(f.SaveAdded(hum, false));
+        LineInfoToJson g("GraphLineConfig.json");
+        g.Init();
+        QCOMPARE(g.Get(), (QList<WaveInfo>{temp, hum}));
     }
 
 private:

@@ -365,7 +365,7 @@ bool GraphExConfigView::AddOneLineAsync()
     emit LineChanged(LineChangeEventArgs(w, LineMode::Add, false));
     refreshList();
     if (!LineConfig.SaveAdded(w))
-        notify(GetResString(QStringLiteral("GraphRes"), QStringLiteral("LineFileSaveFailed")));
+        notify(LineConfig.SaveFailedMessage());
     return true;
 }
 
@@ -379,7 +379,7 @@ void GraphExConfigView::DeleteSelectedLines()
     BtnEdit->setChecked(false);
     refreshList();
     if (!names.isEmpty() && !LineConfig.SaveDeleted(names))
-        notify(GetResString(QStringLiteral("GraphRes"), QStringLiteral("LineFileSaveFailed")));
+        notify(LineConfig.SaveFailedMessage());
 }
 
 void GraphExConfigView::refreshList()

@@ -9,12 +9,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "ReadOnlyFile.h"
 #include "TestEnv.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/ColorsControl.h"
+#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/UIElementToFile.h"
 
 namespace {
@@ -58,6 +61,22 @@ QByteArray readLineFile()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QStringList lineNames(const GraphEx &g)
+{
+    QStringList names;
+    for (const LineInfo &l : g.Model().lines)
+        names << l.Name;
+    return names;
+}
+
+QStringList toasts(QWidget *w)
+{
+    QStringList texts;
+    for (const ToastPopup *t : w->window()->findChildren<ToastPopup *>())
+        texts << t->Text();
+    return texts;
+}
+
 } // namespace
 
 class TestChartView : public QObject
@@ -77,6 +96,7 @@ class TestChartView : public QObject
     }
 
 private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
     void init()
     {
         m_env = std::make_unique<TestEnv>();
@@ -289,6 +309,37 @@ private slots:
         QCOMPARE(v.LvwLines->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(!readLineFile().contains("\"c\""));
         QVERIFY(readLineFile().contains("\"a\""));
+    }
+
+    // A line file we may not write: the chart shows its lines, an edit says it was
+    // not saved, and the next start finds the file as it was.
+    void readOnlyLineFile()
+    {
+        writeLineFile("[{\"name\":\"b\",\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"#FF0000FF\",\"wavetype\":\"YT\"},"
+                      "{\"name\":\"a\",\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"#FFFF0000\",\"wavetype\":\"YT\"}]");
+        const QByteArray before = readLineFile();
+        if (!RestrictFile(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"), QFile::ReadOwner))
+            QSKIP("cannot make the file read-only here");
+        const QString message = LineInfoToJson("GraphLineConfig.json").SaveFailedMessage();
+        {
+            auto g = makeChart();
+            QVERIFY(g);
+            QCOMPARE(lineNames(*g), (QStringList{"b", "a"}));
+            GraphExConfigView &v = *g->ConfigView();
+            QCOMPARE(v.LvwLines->count(), 2);
+            v.CmbLineName->setText("c");
+            QVERIFY(v.AddOneLineAsync());
+            QCOMPARE(toasts(g.get()), QStringList{message});
+            QCOMPARE(lineNames(*g), (QStringList{"c", "b", "a"}));
+            v.LvwLines->item(2)->setSelected(true);
+            v.DeleteSelectedLines();
+            QCOMPARE(lineNames(*g), (QStringList{"c", "b"}));
+            QCOMPARE(toasts(g.get()).size(), 2);
+        }
+        QCOMPARE(readLineFile(), before);
+        auto g = makeChart();
+        QVERIFY(g);
+        QCOMPARE(lineNames(*g), (QStringList{"b", "a"}));
     }
 
     void autoPauseByDrag()
