@@ -12,9 +12,9 @@
 
 #include "ReadOnlyFile.h"
 #include "TestEnv.h"
+#include "ToastTexts.h"
 #include "UserControls/LineInfo.h"
 #include "Velkin/ChartControls/Graph.h"
-#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
 
@@ -68,14 +68,6 @@ QStringList listNames(const UserControls::LineInfo &info)
     for (const WaveInfo &w : info.waveList())
         names << w.Name;
     return names;
-}
-
-QStringList toasts(QWidget *w)
-{
-    QStringList texts;
-    for (const ToastPopup *t : w->window()->findChildren<ToastPopup *>())
-        texts << t->Text();
-    return texts;
 }
 
 } // namespace
@@ -205,7 +197,7 @@ private slots:
             QCOMPARE(g.Lines().back().Style, LineStyle::Bar);
             QCOMPARE(namesInFile().size(), 2);
         } else {
-            QCOMPARE(toasts(&info), QStringList{GetResString("GraphRes", toast)});
+            QCOMPARE(ToastTexts(&info), QStringList{GetResString("GraphRes", toast)});
             QCOMPARE(info.CmbLineName->text(), typed);
         }
     }
@@ -288,12 +280,12 @@ private slots:
             QCOMPARE(info.LvwLines->count(), 2);
             info.CmbLineName->setText("z");
             QTest::mouseClick(info.BtnLineAdd, Qt::LeftButton);
-            QCOMPARE(toasts(&info), QStringList{message});
+            QCOMPARE(ToastTexts(&info), QStringList{message});
             QCOMPARE(graphNames(g), (QStringList{"x", "y", "z"}));
             info.LvwLines->item(0)->setSelected(true);
             QTest::mouseClick(info.BtnLineDelete, Qt::LeftButton);
             QCOMPARE(graphNames(g), (QStringList{"y", "z"}));
-            QCOMPARE(toasts(&info).size(), 2);
+            QCOMPARE(ToastTexts(&info).size(), 2);
         }
         Graph g;
         UserControls::LineInfo info;

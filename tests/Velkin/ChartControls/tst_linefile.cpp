@@ -23,6 +23,13 @@ QByteArray readFile()
     QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+QStringList names(const QList<WaveInfo> &list)
+{
+    QStringList out;
+    for (const WaveInfo &w : list)
+        out << w.Name;
+    return out;
+}
 } // namespace
 
 class TestLineFile : public QObject
@@ -78,10 +85,7 @@ private slots:
         writeFile(text);
         LineInfoToJson f("GraphLineConfig.json");
         QVERIFY(f.Init());
-        QStringList got;
-        for (const WaveInfo &w : f.Get())
-            got << w.Name;
-        QCOMPARE(got, names);
+        QCOMPARE(::names(f.Get()), names);
         // Reading never rewrites the file.
         QCOMPARE(readFile(), text);
     }
@@ -126,10 +130,7 @@ private slots:
 
         LineInfoToJson f("GraphLineConfig.json");
         QVERIFY(f.Init());
-        QStringList got;
-        for (const WaveInfo &w : f.Get())
-            got << w.Name;
-        QCOMPARE(got, shown);
+        QCOMPARE(names(f.Get()), shown);
         QVERIFY(!f.SaveAdded(WaveInfo{"new", "1.0", "Line", "#FFFFFF00", "YT"}));
         QVERIFY(!f.SaveDeleted({"temp"}));
         QVERIFY(!f.Save({}));

@@ -11,11 +11,11 @@
 
 #include "ReadOnlyFile.h"
 #include "TestEnv.h"
+#include "ToastTexts.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/ColorsControl.h"
-#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/UIElementToFile.h"
@@ -67,14 +67,6 @@ QStringList lineNames(const GraphEx &g)
     for (const LineInfo &l : g.Model().lines)
         names << l.Name;
     return names;
-}
-
-QStringList toasts(QWidget *w)
-{
-    QStringList texts;
-    for (const ToastPopup *t : w->window()->findChildren<ToastPopup *>())
-        texts << t->Text();
-    return texts;
 }
 
 } // namespace
@@ -329,12 +321,12 @@ private slots:
             QCOMPARE(v.LvwLines->count(), 2);
             v.CmbLineName->setText("c");
             QVERIFY(v.AddOneLineAsync());
-            QCOMPARE(toasts(g.get()), QStringList{message});
+            QCOMPARE(ToastTexts(g.get()), QStringList{message});
             QCOMPARE(lineNames(*g), (QStringList{"c", "b", "a"}));
             v.LvwLines->item(2)->setSelected(true);
             v.DeleteSelectedLines();
             QCOMPARE(lineNames(*g), (QStringList{"c", "b"}));
-            QCOMPARE(toasts(g.get()).size(), 2);
+            QCOMPARE(ToastTexts(g.get()).size(), 2);
         }
         QCOMPARE(readLineFile(), before);
         auto g = makeChart();
