@@ -124,6 +124,7 @@ public:
 
     // --- edit history (worker loop) ---
     void CheckRevocationInsertIndex();
+    // data.range: the replaced range, clamped to the text as it was before the insertion.
     void RevocationInsertAsync(const TxtStringType &data, const QString &removed, int count);
     void RevocationDeleteAsync(const TxtStringType &data);
     void RevocationOnceAsync();
@@ -212,7 +213,7 @@ private:
     void pumpSome();
     bool processCmd(CmdType &c);
     bool processBatch(std::vector<TxtStringType> texts);
-    void finishBatch(int added);
+    void finishBatch(int added, bool toBottom);
     void startJob(std::function<void()> work, std::function<void()> commit, qint64 progressTotal,
                   std::shared_ptr<std::atomic<qint64>> progress);
     void jobFinished();
@@ -309,7 +310,6 @@ private:
     std::atomic<bool> m_pumpPosted{false};
     std::atomic<bool> m_jobRunning{false};
     bool isProcessingCommand = false;
-    bool m_batchScrollPending = false;
 
     std::atomic<int> m_maxLines{0};
     int m_maxRevocationLength = 100;

@@ -35,7 +35,9 @@ void EditBox::CheckRevocationInsertIndex()
 
 void EditBox::RevocationInsertAsync(const TxtStringType &data, const QString &removed, int count)
 {
-    const TextRange range = clampRange(data.range);
+    // The range as it was before the insertion: clamped against the text after it,
+    // a replacement near the end would lose the tail it removed.
+    const TextRange range = data.range;
     if (range.IsEmpty() && count == 0)
         return; // nothing changed
     CheckRevocationInsertIndex();

@@ -115,9 +115,12 @@ bool EditBox::processBatch(std::vector<TxtStringType> texts)
     for (const TxtStringType &t : texts)
         units += t.Txt.size();
     cmd.AddStrCounter.store(int(texts.size()));
+    // The batch's own request: texts queued while it is on the pool carry theirs
+    // to the next batch.
+    const bool toBottom = texts.back().ToBottom;
     TextServices::AppendInput in = Text.PrepareAppend(std::move(texts));
     if (units <= InlineAppendUnits) {
-        finishBatch(Text.CommitAppend(TextServices::RunAppend(std::move(in))));
+        finishBatch(Text.CommitAppend(TextServices::RunAppend(std::move(in))), toBottom);
         return true;
     }
     in.Parallel = true;
@@ -126,11 +129,12 @@ bool EditBox::processBatch(std::vector<TxtStringType> texts)
     auto result = std::make_shared<TextServices::AppendOutput>();
     auto input = std::make_shared<TextServices::AppendInput>(std::move(in));
     startJob([input, result] { *result = TextServices::RunAppend(std::move(*input)); },
-             [this, result] { finishBatch(Text.CommitAppend(std::move(*result))); }, units, progress);
+             [this, result, toBottom] { finishBatch(Text.CommitAppend(std::move(*result)), toBottom); }, units,
+             progress);
     return false;
 }
 
-void EditBox::finishBatch(int added)
+void EditBox::finishBatch(int added, bool toBottom)
 {
     const int before = Text.TextLength() - added;
     if (added > 0) {
@@ -144,7 +148,7 @@ void EditBox::finishBatch(int added)
     }
     UpDataPointerGridHeight();
     HideSelectCursor();
-    if (cmd.TakeScrollToBottom()) {
+    if (toBottom) {
         Text.EditingLineIndex = Text.LinesLength() - 1;
         Text.SetEditingCursorIndex(Text.TextLength());
         Text.SelectRange = {Text.TextLength(), Text.TextLength()};

@@ -26,6 +26,7 @@ void TxtCmd::AppendText(const QString &str, bool toBottom, std::optional<QColor>
             t.Txt = s;
             t.Foreground = fgColor;
             t.Seq = seq;
+            t.ToBottom = toBottom;
             TextList.push_back(std::move(t));
         };
         if (pieces.empty())
@@ -214,12 +215,6 @@ void TxtCmd::SetScrollToBottom(bool value)
 {
     std::lock_guard lock(lockText);
     m_scrollToBottom = value;
-}
-
-bool TxtCmd::TakeScrollToBottom()
-{
-    std::lock_guard lock(lockText);
-    return std::exchange(m_scrollToBottom, false);
 }
 
 qsizetype TxtCmd::WaitingTextCount() const

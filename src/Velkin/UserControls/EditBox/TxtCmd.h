@@ -62,11 +62,10 @@ public:
     // Drops only the texts queued before the item with sequence number seq.
     void ClearTextList(quint64 seq);
 
-    // The scroll-to-end flag of the most recent append.
+    // The scroll-to-end flag of the most recent append. The worker goes by the
+    // flags the texts of each batch carry (TxtStringType::ToBottom), not by this.
     bool ScrollToBottom() const;
     void SetScrollToBottom(bool value);
-    // Reads and clears the flag in one step.
-    bool TakeScrollToBottom();
 
     qsizetype WaitingTextCount() const;
     qsizetype WaitingCmdCount() const;

@@ -17,4 +17,6 @@ struct TxtStringType
     std::optional<int> TextChangeLength;
     // Order of arrival among all queued items; a Clear drops only older texts.
     quint64 Seq = 0;
+    // An appended text's request to scroll to the end and put the caret there.
+    bool ToBottom = false;
 };

@@ -1,7 +1,7 @@
 // The text view as a widget: appends read back, the worker loop's order and
 // pause, trimming, drawing and the status texts, and the GUI staying responsive.
 #include "FakeMeasurer.h"
-#include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/UserControls/EditBox/EditBoxVirtual.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,6 +142,58 @@ private slots:
         box->AppendAsync("end", true);
         waitIdle(*box);
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // A batch on the pool must not take the scroll requests of the texts that
+    // arrive meanwhile: those form the next batch, which has to follow them too.
+    void followsTextArrivingDuringALargeBatch_data()
+    {
+        QTest::addColumn<bool>("isVirtual");
+        QTest::newRow("plain") << false;
+        QTest::newRow("virtual") << true;
+    }
+    void followsTextArrivingDuringALargeBatch()
+    {
+        QFETCH(bool, isVirtual);
+        auto measurer = std::make_shared<FakeMeasurer>();
+        std::unique_ptr<EditBox> box = isVirtual ? std::make_unique<EditBoxVirtual>(measurer)
+                                                 : std::make_unique<EditBox>(measurer);
+        box->resize(420, 300);
+        box->show();
+        box->SetIsReadOnly(true);
+        box->SetMaxLines(5000);
+        QString big;
+        for (int i = 0; big.size() < 3 * TxtCmd::MaxTextUnits / 2; ++i)
+            big += QString("big line %1 with some words to wrap\n").arg(i);
+        box->AppendAsync(big, true); // more than one batch, the first on the pool
+        std::atomic<bool> done{false};
+        QString last;
+        std::thread producer([&] {
+            quint32 seed = 7;
+            for (int i = 0; i < 3000; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                QString chunk = QString("chunk %1 ").arg(i);
+                chunk += QString(int(seed >> 16) % 90, QChar('a' + i % 26));
+                if (seed & 0x100)
+                    chunk += '\n';
+                box->AppendAsync(chunk, true);
+                last = chunk;
+                if (i % 100 == 0)
+                    std::this_thread::yield();
+            }
+            done = true;
+        });
+        while (!done || !box->IsIdle())
+            QTest::qWait(5);
+        producer.join();
+        waitIdle(*box);
+        QVERIFY(textOf(*box).endsWith(QString(last).replace("\n", "\r\n")));
+        QVERIFY(box->Text.LinesLength() <= 5005);
+        QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
+        QScrollBar *bar = box->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(box->ShowLastLine(), box->Text.LinesLength() - 1);
     }
 
     void maxLinesTrimsAfterEachBatch()

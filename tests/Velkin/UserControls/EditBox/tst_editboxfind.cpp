@@ -1,31 +1,16 @@
 // Find and replace, bookmarks and page flipping of the text view.
+#include "EditBoxWait.h"
 #include "FakeMeasurer.h"
 #include "Velkin/UserControls/EditBox/Cursor.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
-void waitIdle(EditBox &box)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), 10000);
-}
-
-template<typename T>
-T await(QFuture<T> f)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!f.isFinished() && t.elapsed() < 15000)
-        QTest::qWait(5);
-    return f.result();
-}
-
 QString textOf(EditBox &box)
 {
     return await(box.GetTextAsync());

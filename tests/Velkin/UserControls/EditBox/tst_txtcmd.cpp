@@ -68,6 +68,8 @@ private slots:
         QVERIFY(!q.IsHaveCmd());
     }
 
+    // The queue's flag is the last append's; each text keeps its own, so that a
+    // batch taken later still knows what its texts asked for.
     void scrollFlagIsTheLastAppends()
     {
         TxtCmd q;
@@ -75,8 +77,14 @@ private slots:
         q.AppendText("b", false);
         QVERIFY(!q.ScrollToBottom());
         q.AppendText("c", true);
-        QVERIFY(q.TakeScrollToBottom());
-        QVERIFY(!q.ScrollToBottom());
+        QVERIFY(q.ScrollToBottom());
+        const auto first = q.TakeTexts(1);
+        QCOMPARE(first.size(), std::size_t(1));
+        QVERIFY(first[0].ToBottom);
+        const auto rest = q.TakeAllTexts();
+        QCOMPARE(rest.size(), std::size_t(2));
+        QVERIFY(!rest[0].ToBottom);
+        QVERIFY(rest[1].ToBottom);
     }
 
     void clearDropsOnlyOlderTexts()
@@ -108,6 +116,7 @@ private slots:
             QVERIFY(t.Txt.size() <= TxtCmd::MaxTextUnits + 1);
             QVERIFY(!t.Txt.front().isLowSurrogate());
             QCOMPARE(t.Foreground, std::optional<QColor>(QColor(Qt::red)));
+            QVERIFY(t.ToBottom);
             joined += t.Txt;
         }
         QCOMPARE(joined, s);
