@@ -82,5 +82,9 @@
         <source>bugLink</source>
         <translation>Send feedback</translation>
     </message>
+    <message>
+        <source>MailOpenFailed</source>
+        <translation>No mail program could be opened. Please write to %1.</translation>
+    </message>
 </context>
 </TS>

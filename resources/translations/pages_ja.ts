@@ -82,5 +82,9 @@
         <source>bugLink</source>
         <translation>フィードバックを送信</translation>
     </message>
+    <message>
+        <source>MailOpenFailed</source>
+        <translation>メールアプリを開けませんでした。%1 までメールでお送りください。</translation>
+    </message>
 </context>
 </TS>

@@ -82,5 +82,9 @@
         <source>bugLink</source>
         <translation>发送反馈</translation>
     </message>
+    <message>
+        <source>MailOpenFailed</source>
+        <translation>无法打开邮件程序。请发送邮件至 %1。</translation>
+    </message>
 </context>
 </TS>

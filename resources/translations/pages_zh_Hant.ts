@@ -82,5 +82,9 @@
         <source>bugLink</source>
         <translation>傳送意見回饋</translation>
     </message>
+    <message>
+        <source>MailOpenFailed</source>
+        <translation>無法開啟郵件程式。請寄信至 %1。</translation>
+    </message>
 </context>
 </TS>

@@ -48,6 +48,10 @@
         <translation>Invalid command line</translation>
     </message>
     <message>
+        <source>ExCmdLineError</source>
+        <translation>Line %1 “%2”: %3</translation>
+    </message>
+    <message>
         <source>ExCommandCacel</source>
         <translation>Cancel</translation>
     </message>

@@ -48,6 +48,10 @@
         <translation>コマンド行の形式が正しくありません</translation>
     </message>
     <message>
+        <source>ExCmdLineError</source>
+        <translation>%1 行目「%2」：%3</translation>
+    </message>
+    <message>
         <source>ExCommandCacel</source>
         <translation>キャンセル</translation>
     </message>

@@ -48,6 +48,10 @@
         <translation>命令列格式錯誤</translation>
     </message>
     <message>
+        <source>ExCmdLineError</source>
+        <translation>第 %1 行「%2」：%3</translation>
+    </message>
+    <message>
         <source>ExCommandCacel</source>
         <translation>取消</translation>
     </message>

@@ -98,10 +98,12 @@ CmdListLine::Check CmdListLine::CheckLine(const QString &line)
 
 CmdListLine::Check CmdListLine::CheckLines(const QStringList &lines)
 {
-    for (const QString &line : lines) {
-        const Check c = CheckLine(line);
-        if (c.verdict != Verdict::Ok)
+    for (int i = 0; i < lines.size(); ++i) {
+        Check c = CheckLine(lines.at(i));
+        if (c.verdict != Verdict::Ok) {
+            c.line = i;
             return c;
+        }
     }
     return {};
 }

@@ -33,6 +33,7 @@ public:
     {
         Verdict verdict = Verdict::Ok;
         QString messageKey; // set for OutOfRange
+        int line = -1;      // CheckLines: the index of the deciding line
     };
     static Check CheckLine(const QString &line);
     // The first line that is not Ok decides; Ok when every line is.

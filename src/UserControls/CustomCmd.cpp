@@ -2,6 +2,7 @@
 
 #include "UserControls/CmdFileIo.h"
 #include "UserControls/CmdListLine.h"
+#include "UserControls/ExCommandText.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -93,6 +94,8 @@ void CustomCmd::buildControl()
     TxtShow = new QPlainTextEdit(this);
     TxtShow->setObjectName(QStringLiteral("TxtShow"));
     TxtShow->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TxtShow->setPlaceholderText(GetResString("UartRes", "ExCmdCreateList"));
+    TxtShow->setReadOnly(true); // until a list is selected: typing would have nowhere to go
     BtnTxtShowSave = new QPushButton(GetResString("UartRes", "ExCmdSaveText"), this);
     BtnTxtShowSave->setObjectName(QStringLiteral("BtnTxtShowSave"));
     BtnTxtShowSave->hide();
@@ -118,6 +121,12 @@ void CustomCmd::buildControl()
 void CustomCmd::showMessage(const QString &key)
 {
     NotificationDialog(this).Show(GetResString(QStringLiteral("UartRes"), key));
+}
+
+void CustomCmd::setFile(std::optional<QString> path)
+{
+    file = std::move(path);
+    TxtShow->setReadOnly(!file);
 }
 
 void CustomCmd::InitAsync()
@@ -154,7 +163,7 @@ void CustomCmd::InitAsync()
     if (index >= 0) {
         select(index);
     } else {
-        file.reset();
+        setFile(std::nullopt);
         // A folder emptied from outside: nothing to show from an older list.
         ShowCmdAsync();
     }
@@ -173,16 +182,13 @@ void CustomCmd::LvwCmd_SelectionChanged()
 {
     const QList<QListWidgetItem *> items = LvwCmd->selectedItems();
     if (items.isEmpty()) {
-        file.reset();
+        setFile(std::nullopt);
         return;
     }
     const QString name = items.first()->text();
     AppConfig::Save(SelectedKey, name);
     const auto path = SafeFileName::PathIn(folder, name, Ext);
-    if (path && CmdFileIo::OpenOrCreate(*path))
-        file = *path;
-    else
-        file.reset();
+    setFile(path && CmdFileIo::OpenOrCreate(*path) ? path : std::nullopt);
     m_show.SetName(name);
     ShowCmdAsync();
     BtnTxtShowSave->hide();
@@ -321,7 +327,7 @@ void CustomCmd::BtnDel_Click()
         return;
     if (file)
         QFile::remove(*file);
-    file.reset();
+    setFile(std::nullopt);
     m_listCmd.removeAt(index);
     {
         const QSignalBlocker block(LvwCmd);
@@ -349,23 +355,21 @@ void CustomCmd::TxtShow_TextChanged()
 
 void CustomCmd::BtnTxtShowSave_Click()
 {
-    if (LvwCmd->currentRow() < 0 || !file)
+    // The text stays in the box either way: nothing typed is dropped.
+    if (IsAddCmd() || LvwCmd->currentRow() < 0)
         return;
     const QString text = TxtShow->toPlainText();
-    switch (IsCommandTrue(CmdListLine::SplitLines(text))) {
-    case 0:
-        if (!CmdFileIo::WriteText(*file, text)) {
-            showMessage(QStringLiteral("WriteFileError"));
-            return;
-        }
-        BtnTxtShowSave->hide();
-        break;
-    case 1:
-        showMessage(QStringLiteral("ExCmdBadCommand"));
-        break;
-    default:
-        break;
+    const QStringList lines = CmdListLine::SplitLines(text);
+    const CmdListLine::Check c = CmdListLine::CheckLines(lines);
+    if (c.verdict != CmdListLine::Verdict::Ok) {
+        reportLine(c, lines);
+        return;
     }
+    if (!CmdFileIo::WriteText(*file, text)) {
+        showMessage(QStringLiteral("WriteFileError"));
+        return;
+    }
+    BtnTxtShowSave->hide();
 }
 
 int CustomCmd::IsCommandTrue(const QStringList &lines)
@@ -374,9 +378,16 @@ int CustomCmd::IsCommandTrue(const QStringList &lines)
     switch (c.verdict) {
     case CmdListLine::Verdict::Ok: return 0;
     case CmdListLine::Verdict::Malformed: return 1;
-    case CmdListLine::Verdict::OutOfRange: showMessage(c.messageKey); return 2;
+    case CmdListLine::Verdict::OutOfRange: reportLine(c, lines); return 2;
     }
     return 1;
+}
+
+void CustomCmd::reportLine(const CmdListLine::Check &c, const QStringList &lines)
+{
+    const QString key = c.verdict == CmdListLine::Verdict::Malformed ? QStringLiteral("ExCmdBadCommand") : c.messageKey;
+    NotificationDialog(this).Show(
+        ExCommandText::LineMessage(c.line + 1, lines.value(c.line), GetResString(QStringLiteral("UartRes"), key)));
 }
 
 std::optional<QStringList> CustomCmd::GetCmdListAsync() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserControls/CmdListLine.h"
 #include "UserControls/CustomCommand.h"
 #include "UserControls/Show.h"
 
@@ -31,7 +32,7 @@ public:
     // The lines of the selected list file; nothing when no list is selected.
     std::optional<QStringList> GetCmdListAsync() const;
     // 0 every line valid, 1 a line malformed ("ExCmdBadCommand" is the caller's),
-    // 2 a value out of range (its message has been shown).
+    // 2 a value out of range (its message, naming the line, has been shown).
     int IsCommandTrue(const QStringList &lines);
     // True, after showing "ExCmdCreateList", when no list is selected.
     bool IsAddCmd();
@@ -76,9 +77,13 @@ public:
 
 private:
     void buildControl();
+    // The selected list's file; the text box takes typing only while there is one.
+    void setFile(std::optional<QString> path);
     void ShowCmdAsync();
     bool appendLine(const QString &line);
     void showMessage(const QString &key);
+    // Names the deciding line of a failed check (number and text) with its message.
+    void reportLine(const CmdListLine::Check &c, const QStringList &lines);
     void select(int index);
 
     QString folder;

@@ -8,6 +8,7 @@
 #include "UserControls/ExCommands.h"
 #include "UserControls/NotesButton.h"
 #include "Velkin/UserControls/NotificationDialog.h"
+#include "Velkin/UserControls/PopupPlacement.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/Encoding.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -24,10 +25,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
 
 struct ExCommandControl::RowData
 {
@@ -40,6 +44,10 @@ struct ExCommandControl::RowData
 ExCommandControl::ExCommandControl(QWidget *parent)
     : QWidget(parent), m_ownEncodeType(std::make_unique<EncodeType>()), m_encodeType(m_ownEncodeType.get())
 {
+    MonotonicMs = [] {
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
     setObjectName(QStringLiteral("ExCommand"));
     runingTimer.setInterval(1000);
     connect(&runingTimer, &QTimer::timeout, this, &ExCommandControl::RuningTimer_Tick);
@@ -106,9 +114,16 @@ void ExCommandControl::buildControl()
     CmdShowGrid->hide();
     root->addWidget(CmdShowGrid);
 
-    customCmd = new CustomCmd(this);
-    customCmd->hide();
-    root->addWidget(customCmd);
+    // The editor's rows keep their height; when the panel is short the
+    // editor scrolls instead of squeezing them.
+    CmdListArea = new QScrollArea(this);
+    CmdListArea->setObjectName(QStringLiteral("CmdListArea"));
+    CmdListArea->setFrameShape(QFrame::NoFrame);
+    CmdListArea->setWidgetResizable(true);
+    customCmd = new CustomCmd;
+    CmdListArea->setWidget(customCmd);
+    CmdListArea->hide();
+    root->addWidget(CmdListArea);
 
     listView = new ExCommandListView(this);
     root->addWidget(listView, 1);
@@ -131,7 +146,7 @@ void ExCommandControl::buildControl()
     TxtCmdName->setText(customCmd->ShowTitle()->Name());
     connect(customCmd->ShowTitle(), &BindingNotifyBase::PropertyChanged, this,
             [this] { TxtCmdName->setText(customCmd->ShowTitle()->Name()); });
-    connect(BtnCmdList, &QToolButton::toggled, customCmd, &QWidget::setVisible);
+    connect(BtnCmdList, &QToolButton::toggled, CmdListArea, &QWidget::setVisible);
     connect(BtnCmdListSend, &QToolButton::clicked, this, &ExCommandControl::BtnCmdListSend_Click);
     connect(BtnSaveExCommand, &QToolButton::clicked, this, &ExCommandControl::BtnSaveExCommand_Click);
     connect(TxtNotes, &QLineEdit::textChanged, this, &ExCommandControl::TxtNotes_TextChanged);
@@ -298,8 +313,7 @@ void ExCommandControl::NotesButton_Tapped(NotesButton *button)
     editNotesId.reset();
     TxtNotes->setText(m_listExCommand.at(index)->Notes());
     FlyoutNotes->adjustSize();
-    FlyoutNotes->move(button->mapToGlobal(QPoint(button->width() - FlyoutNotes->width(), button->height())));
-    FlyoutNotes->show();
+    PopupPlacement::ShowNear(FlyoutNotes, button, PopupPlacement::Align::Right);
     TxtNotes->setFocus();
     editNotesId = index;
 }
@@ -321,5 +335,5 @@ bool ExCommandControl::eventFilter(QObject *watched, QEvent *event)
 
 void ExCommandControl::RuningTimer_Tick()
 {
-    TxtRunTime->setText(ExCommandText::RunTimeText(startTime.msecsTo(QDateTime::currentDateTime())));
+    TxtRunTime->setText(ExCommandText::RunTimeText(MonotonicMs() - startTime));
 }

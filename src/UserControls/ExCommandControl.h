@@ -3,7 +3,6 @@
 #include "UserControls/AutoResetEvent.h"
 #include "Velkin/UserControls/DialogTypes.h"
 
-#include <QDateTime>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
@@ -31,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 // The multi-command panel: 600 numbered send strings kept in the settings, each
@@ -83,12 +83,20 @@ public:
     // came (and was consumed), false when the time ran out.
     QFuture<bool> DelayWithEventAsync(int ms);
     void RuningTimer_Tick();
+    // The clock the run time is read from, in milliseconds; monotonic, so a
+    // change of the wall clock does not move it. Replaceable for tests.
+    std::function<qint64()> MonotonicMs;
 
     // Export and import.
     void BtnSaveExCommand_Click();
     void SaveExCommand_Click(const QString &sender);
     bool ExportTo(const QString &path);
     bool ImportFrom(const QString &path);
+    // Where the pickers open: the export picker in the documents folder with
+    // the program's name as file name, the import picker in the pictures
+    // folder; the home folder stands in for one that does not exist.
+    static QString ExportPickerPath();
+    static QString ImportPickerFolder();
     // Replace the file pickers (tests); an empty result means cancelled.
     std::function<QString()> PickExportFile;
     std::function<QString()> PickImportFile;
@@ -114,6 +122,7 @@ public:
     QListWidget *LvwShowCmdState = nullptr;
     QLabel *TxtRunTime = nullptr;
     QLabel *TxtLineBreak = nullptr;
+    QScrollArea *CmdListArea = nullptr; // holds customCmd
     ExCommandListView *listView = nullptr;
     QFrame *FlyoutNotes = nullptr;
     QLineEdit *TxtNotes = nullptr;
@@ -173,7 +182,7 @@ private:
     QTimer runingTimer;
     QString _lineBreakString;
     Visibility _IsShowCheckTipColor = Visibility::Collapsed;
-    QDateTime startTime;
+    qint64 startTime = 0; // MonotonicMs() when the run started
     AutoResetEvent delayEvent;
     bool m_isSending = false;
     std::atomic<bool> m_disposing{false};

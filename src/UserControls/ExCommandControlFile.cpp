@@ -10,6 +10,7 @@
 #include "UserControls/SaveExCommandControl.h"
 #include "Velkin/UserControls/Dialog.h"
 #include "Velkin/foundation/PackageInfo.h"
+#include "Velkin/foundation/PickerFolder.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "script-host/SafeFileName.h"
 
@@ -46,11 +47,21 @@ void ExCommandControl::SaveExCommand_Click(const QString &sender)
         importPanel();
 }
 
+QString ExCommandControl::ExportPickerPath()
+{
+    return QDir(PickerFolder::Start(QStandardPaths::DocumentsLocation))
+        .filePath(PackageInfo::AppName() + QStringLiteral(".ini"));
+}
+
+QString ExCommandControl::ImportPickerFolder()
+{
+    return PickerFolder::Start(QStandardPaths::PicturesLocation);
+}
+
 void ExCommandControl::exportPanel()
 {
     QWidget *parent = m_saveDialog ? static_cast<QWidget *>(m_saveDialog.data()) : this;
-    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                  .filePath(PackageInfo::AppName() + QStringLiteral(".ini"));
+    const QString suggested = ExportPickerPath();
     const QString path = PickExportFile
                              ? PickExportFile()
                              : QFileDialog::getSaveFileName(parent, QString(), suggested, QStringLiteral("Setting (*.ini)"));
@@ -66,7 +77,7 @@ void ExCommandControl::importPanel()
     const QString path = PickImportFile
                              ? PickImportFile()
                              : QFileDialog::getOpenFileName(
-                                   parent, QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   parent, QString(), ImportPickerFolder(),
                                    QStringLiteral("*.ini"));
     if (path.isEmpty())
         return;

@@ -7,6 +7,8 @@
 #include "UserControls/ExCommandText.h"
 #include "UserControls/ExCommands.h"
 #include "UserControls/ExCommandHost.h"
+#include "Velkin/UserControls/NotificationDialog.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/SerialPort.h"
 
 #include <QListWidget>
@@ -26,7 +28,7 @@ void ExCommandControl::BtnCmdListSend_Click()
 {
     const bool on = BtnCmdListSend->isChecked();
     if (on && !m_isSending) {
-        startTime = QDateTime::currentDateTime();
+        startTime = MonotonicMs();
         RuningTimer_Tick();
         runingTimer.start();
         whenFinished(SendCmdListAsync(), [this] { endRun(); });
@@ -151,7 +153,8 @@ void ExCommandControl::runCommand(const std::shared_ptr<Run> &run, const QString
     switch (c.kind) {
     case CmdListLine::Kind::Bad:
         // A list restored from a panel file is not checked: say which line stopped the run.
-        showMessage(QStringLiteral("ExCmdBadCommand"), line);
+        NotificationDialog(this).Show(ExCommandText::LineMessage(
+            int(run->next), line, GetResString(QStringLiteral("UartRes"), QStringLiteral("ExCmdBadCommand"))));
         finishRun(run);
         return;
     case CmdListLine::Kind::SendCmd:

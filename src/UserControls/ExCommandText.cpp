@@ -1,6 +1,7 @@
 #include "UserControls/ExCommandText.h"
 
 #include "Velkin/foundation/Encoding.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/TypeExtension.h"
 
 QString ExCommandText::RowSendText(const QString &text, bool hexSend, bool isCRLF, const QString &lineBreakString)
@@ -62,7 +63,9 @@ QString ExCommandText::PreviewSendRow(const RowInfo &row, int lineBreakIndex)
 
 QString ExCommandText::RunTimeText(qint64 elapsedMs)
 {
-    const qint64 totalSeconds = elapsedMs < 0 ? 0 : elapsedMs / 1000;
+    // Rounded: a 1 s timer fires a hair early, and cutting the fraction off
+    // would show each second one tick late.
+    const qint64 totalSeconds = elapsedMs < 0 ? 0 : (elapsedMs + 500) / 1000;
     const qint64 hours = (totalSeconds / 3600) % 24;
     const qint64 minutes = (totalSeconds / 60) % 60;
     const qint64 seconds = totalSeconds % 60;
@@ -70,4 +73,11 @@ QString ExCommandText::RunTimeText(qint64 elapsedMs)
         .arg(hours, 2, 10, QLatin1Char('0'))
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+QString ExCommandText::LineMessage(int number, const QString &line, const QString &message)
+{
+    // One pass of arg(): a "%1" in the line stays text.
+    return GetResString(QStringLiteral("UartRes"), QStringLiteral("ExCmdLineError"))
+        .arg(QString::number(number), line, message);
 }

@@ -32,6 +32,11 @@ public:
     static QString PreviewLine(int number, const QString &line);
     static QString PreviewSendRow(const RowInfo &row, int lineBreakIndex);
 
-    // "Run time = HH:MM:SS" of an elapsed time; whole days are not shown.
+    // A message about line number (counted from 1) of a command list, naming the
+    // line and its text, in the resource texts' words.
+    static QString LineMessage(int number, const QString &line, const QString &message);
+
+    // "Run time = HH:MM:SS" of an elapsed time rounded to the nearest second;
+    // whole days are not shown.
     static QString RunTimeText(qint64 elapsedMs);
 };

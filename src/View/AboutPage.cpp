@@ -51,6 +51,16 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     m_description->setWordWrap(true);
     m_description->setMaximumWidth(560);
 
+    TxtMailFailed = new QLabel(this);
+    TxtMailFailed->setObjectName(QStringLiteral("TxtMailFailed"));
+    TxtMailFailed->setTextFormat(Qt::PlainText);
+    TxtMailFailed->setWordWrap(true);
+    TxtMailFailed->setMaximumWidth(560);
+    // The address is there to be copied.
+    TxtMailFailed->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    TxtMailFailed->hide();
+    OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+
     Praise = linkButton(QStringLiteral("Praise"), this);
     bugLink = linkButton(QStringLiteral("bugLink"), this);
     connect(Praise, &QPushButton::clicked, this, &AboutPage::Praise_Tapped);
@@ -63,6 +73,7 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     layout->addSpacing(12);
     layout->addWidget(Praise, 0, Qt::AlignLeft);
     layout->addWidget(bugLink, 0, Qt::AlignLeft);
+    layout->addWidget(TxtMailFailed);
     layout->addStretch(1);
 }
 
@@ -80,8 +91,11 @@ void AboutPage::Init()
     m_description->setText(GetResString(QStringLiteral("AboutRes"), QStringLiteral("Description")));
     Praise->setText(GetResString(QStringLiteral("AboutRes"), QStringLiteral("Praise")));
     bugLink->setText(GetResString(QStringLiteral("AboutRes"), QStringLiteral("bugLink")));
-    // Without a review page there is nothing to link to.
+    // Without a review page there is nothing to link to; without a recipient
+    // the mail would open with an empty "To".
     Praise->setVisible(!ReviewUrl().isEmpty());
+    bugLink->setVisible(!Feedback::Recipient().isEmpty());
+    TxtMailFailed->hide();
 }
 
 QString AboutPage::ReviewUrl()
@@ -94,10 +108,16 @@ void AboutPage::Praise_Tapped()
     const QUrl url(ReviewUrl(), QUrl::StrictMode);
     // A launch that fails is not reported.
     if (url.isValid() && !url.isRelative())
-        QDesktopServices::openUrl(url);
+        OpenUrl(url);
 }
 
 void AboutPage::bugLink_Tapped()
 {
-    Feedback::MailAsync(PackageInfo::AppName());
+    const QString recipient = Feedback::Recipient();
+    if (recipient.isEmpty())
+        return;
+    const QUrl url = Feedback::MailUrl(PackageInfo::AppName());
+    const bool opened = !url.isEmpty() && OpenUrl(url);
+    TxtMailFailed->setText(GetResString(QStringLiteral("AboutRes"), QStringLiteral("MailOpenFailed")).arg(recipient));
+    TxtMailFailed->setVisible(!opened);
 }

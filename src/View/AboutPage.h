@@ -2,14 +2,17 @@
 
 #include "Velkin/foundation/ResourceText.h"
 
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 
 // The about page: the program's name and version, a short description, a link
 // to the store's review page (shown only when the setting "StoreReviewUrl"
-// holds one) and a link that starts a feedback mail.
+// holds one) and a link that starts a feedback mail (shown only when the
+// setting "FeedbackMailAddress" names a recipient).
 class AboutPage : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,11 @@ public:
     QLabel *TxtVer = nullptr;
     QPushButton *Praise = nullptr;
     QPushButton *bugLink = nullptr;
+    // Shown when no mail program took the feedback mail: says so and gives the address.
+    QLabel *TxtMailFailed = nullptr;
+
+    // Hands a link to the desktop; replaceable for tests.
+    std::function<bool(const QUrl &)> OpenUrl;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "Velkin/UserControls/Dialog.h"
 #include "script-host/ChakraHost.h"
+#include "script-host/ScriptTerminal.h"
 #include "script-host/jsRecriceScriptTemplate.h"
 
 #include <QDir>
@@ -26,9 +27,44 @@ QString EditReceiveScriptPage::CurrentSelection() const
     return uartPage() ? uartPage()->ReceiveJsSelection() : QString();
 }
 
+namespace {
+
+// Stands between a test run and the terminal: what the script writes to the
+// received-data view still goes there, and is kept for the result as well.
+class WriteRecorder : public ScriptTerminal
+{
+public:
+    WriteRecorder() : m_terminal(ChakraHost::uartPage()) { ChakraHost::SetUartPage(this); }
+    ~WriteRecorder() override { ChakraHost::SetUartPage(m_terminal); }
+
+    void WriteToReciveBox(const QString &text, const QString &colourName) override
+    {
+        written += text;
+        if (m_terminal)
+            m_terminal->WriteToReciveBox(text, colourName);
+    }
+    void JsSendString(const QString &text, bool isHex) override
+    {
+        if (m_terminal)
+            m_terminal->JsSendString(text, isHex);
+    }
+    bool IsHexDisplay() const override { return m_terminal && m_terminal->IsHexDisplay(); }
+
+    QString written;
+
+private:
+    ScriptTerminal *m_terminal;
+};
+
+} // namespace
+
 QString EditReceiveScriptPage::RunTest(ChakraHost &host, const QString &script, const QString &input)
 {
-    return QStringLiteral("return -> ") + host.runScript(script, input);
+    WriteRecorder recorder;
+    QString out = QStringLiteral("return -> ") + host.runScript(script, input);
+    if (!recorder.written.isEmpty())
+        out += QStringLiteral("\nreceive.write -> ") + recorder.written;
+    return out;
 }
 
 QString EditReceiveScriptPage::HelpFileName(const QString &languageTag)

@@ -2,6 +2,7 @@
 
 #include "View/UartSendText.h"
 #include "Velkin/UserControls/NotificationDialog.h"
+#include "Velkin/UserControls/PopupPlacement.h"
 #include "Velkin/foundation/TextBoxEx.h"
 
 #include <QFrame>
@@ -303,8 +304,7 @@ void ScriptEditorPage::BtnDelete_Click()
 
 void ScriptEditorPage::BtnTemplate_Click()
 {
-    TemplateFlyout->move(BtnTemplate->mapToGlobal(QPoint(0, BtnTemplate->height())));
-    TemplateFlyout->show();
+    PopupPlacement::ShowNear(TemplateFlyout, BtnTemplate);
     LvwTemplate->setFocus();
 }
 

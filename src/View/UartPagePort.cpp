@@ -3,6 +3,7 @@
 #include "View/UartPage.h"
 
 #include "Velkin/UserControls/NotificationTop.h"
+#include "Velkin/UserControls/PopupPlacement.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/BackgroundExtendedRunning.h"
 #include "Velkin/ports/SerialPort.h"
@@ -90,8 +91,7 @@ void UartPage::SerialPortBtn_Click()
 {
     const int found = m_serialPort->RefreshSerialPort();
     SerialListFlyout->adjustSize();
-    SerialListFlyout->move(SerialPortBtn->mapToGlobal(QPoint(0, SerialPortBtn->height())));
-    SerialListFlyout->show();
+    PopupPlacement::ShowNear(SerialListFlyout, SerialPortBtn);
     if (found == 0)
         showMessage(QStringLiteral("NoFindCom"));
 }

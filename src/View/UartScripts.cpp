@@ -104,6 +104,12 @@ void UartScripts::CmbReceiveJs_SelectionChanged()
 
 std::optional<QByteArray> UartScripts::runCheckScript(const QByteArray &bytes)
 {
+    // Read again: the file may be back. Without it nothing is sent, as after a
+    // failing script.
+    if (m_check.ReadFailed() && !m_check.Select(m_check.SelectedIndex())) {
+        showMessage(QStringLiteral("ScriptFileReadError"));
+        return std::nullopt;
+    }
     std::optional<QByteArray> buf;
     const QString message = host.runScript(m_check.Script(), bytes, buf);
     if (message != QLatin1String("no error"))
@@ -113,6 +119,13 @@ std::optional<QByteArray> UartScripts::runCheckScript(const QByteArray &bytes)
 
 void UartScripts::runReceiveScript(const QString &text)
 {
+    if (m_receive.ReadFailed() && !m_receive.Select(m_receive.SelectedIndex())) {
+        m_page->WriteToReciveBox(QStringLiteral("js error : ")
+                                     + GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFileReadError"))
+                                     + QStringLiteral("\r\n"),
+                                 QString());
+        return;
+    }
     bool ok = true;
     const QString result = host.runScript(m_receive.Script(), text, &ok);
     // A failing receive script would otherwise swallow everything received

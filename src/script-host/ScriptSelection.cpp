@@ -2,6 +2,8 @@
 
 #include "Velkin/foundation/AppConfig.h"
 
+#include <QFileInfo>
+
 ScriptSelection::ScriptSelection(ScriptFolder folder, QString settingsKey)
     : m_folder(std::move(folder)), m_settingsKey(std::move(settingsKey))
 {
@@ -30,12 +32,18 @@ bool ScriptSelection::Select(int index)
     if (index < 0 || index >= m_names.size()) {
         m_index = -1;
         m_script.clear();
+        m_readFailed = false;
         m_tip = QStringLiteral("None");
         return true;
     }
     m_index = index;
-    const std::optional<QString> text = m_folder.ReadScript(m_names.at(index));
+    // A file gone since the list was made is not made again empty: running an
+    // empty script would only report a puzzling result on every use.
+    const std::optional<QString> path = m_folder.ScriptPath(m_names.at(index));
+    const std::optional<QString> text = path && QFileInfo(*path).isFile() ? m_folder.ReadScript(m_names.at(index))
+                                                                           : std::nullopt;
     m_script = text.value_or(QString());
+    m_readFailed = !text;
     if (const std::optional<QString> note = LeadingNote(m_script))
         m_tip = *note;
     return text.has_value();

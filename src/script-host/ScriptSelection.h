@@ -29,12 +29,14 @@ public:
 
     // Loads entry index (-1 or out of range: no selection, script "", note
     // "None"). A script that starts with a comment gets that comment as note;
-    // otherwise the note stays as it was. False when the file could not be read
-    // (the script is then "").
+    // otherwise the note stays as it was. False when the file is missing or
+    // could not be read (the script is then "").
     bool Select(int index);
 
     // The selected script's source, "" when none.
     QString Script() const { return m_script; }
+    // The selected entry's file was missing or could not be read at the last Select.
+    bool ReadFailed() const { return m_readFailed; }
     // The selected script's note: its leading "/* ... */" comment.
     QString Tip() const { return m_tip; }
 
@@ -53,4 +55,5 @@ private:
     int m_index = -1;
     QString m_script;
     QString m_tip;
+    bool m_readFailed = false;
 };

@@ -44,6 +44,7 @@ class TestCmdList : public QObject
     QString folder() const { return QDir(AppConfig::LocalFolder()).filePath(QStringLiteral("CustomCmd")); }
 
 private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
     void init() { m_env = std::make_unique<TestEnv>(); }
     void cleanup() { m_env.reset(); }
 
@@ -269,23 +270,25 @@ private slots:
         QCOMPARE(readFile(QDir(folder()).filePath("L.ini")), QString());
     }
 
+    // A refused save names the line by number and text; the text stays in the box.
     void editorSaveChecksEveryLine_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("valid with blanks") << "Send Cmd , 5\n\nDelay,1\nBaudRate,9600" << true << "";
-        QTest::newRow("row 0") << "SendCmd,0" << false << "ExCmdNumberRange";
-        QTest::newRow("delay 700") << "Delay,700" << false << "ExCmdDelayError";
-        QTest::newRow("unknown") << "Pause,1" << false << "ExCmdBadCommand";
-        QTest::newRow("no comma") << "SendCmd 5" << false << "ExCmdBadCommand";
-        QTest::newRow("rate not offered") << "BaudRate,110" << false << "ExCmdBadCommand";
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::newRow("valid with blanks") << "Send Cmd , 5\n\nDelay,1\nBaudRate,9600" << "";
+        QTest::newRow("row 0") << "SendCmd,0" << "Line 1 “SendCmd,0”: Enter a row number from 1 to 600.";
+        QTest::newRow("delay 700 after blank lines")
+            << "SendCmd,1\n\n\nDelay, 700" << "Line 4 “Delay, 700”: Enter a delay from 0.1 to 600 seconds.";
+        QTest::newRow("unknown") << "SendCmd,1\nPause,1" << "Line 2 “Pause,1”: Invalid command line";
+        QTest::newRow("no comma") << "SendCmd 5\nPause,1" << "Line 1 “SendCmd 5”: Invalid command line";
+        QTest::newRow("rate not offered") << "Delay,1\nBaudRate,110" << "Line 2 “BaudRate,110”: Invalid command line";
+        QTest::newRow("percent in the line") << "SendCmd,%1" << "Line 1 “SendCmd,%1”: Invalid command line";
     }
     void editorSaveChecksEveryLine()
     {
         QFETCH(QString, text);
-        QFETCH(bool, saved);
         QFETCH(QString, message);
+        const bool saved = message.isEmpty();
         QWidget window;
         auto *cmd = new CustomCmd(&window);
         cmd->InitAsync();
@@ -294,12 +297,45 @@ private slots:
         clearToasts(cmd);
         cmd->TxtShow->setPlainText(text);
         QVERIFY(!cmd->BtnTxtShowSave->isHidden());
-        cmd->BtnTxtShowSave_Click();
+        cmd->BtnTxtShowSave->click();
         const QString file = QDir(folder()).filePath("L.ini");
         QCOMPARE(readFile(file), saved ? text : QString());
         QCOMPARE(cmd->BtnTxtShowSave->isHidden(), saved);
-        if (!saved)
-            QCOMPARE(toastTexts(cmd), QStringList{res(message.toLatin1().constData())});
+        QCOMPARE(cmd->TxtShow->toPlainText(), text);
+        QCOMPARE(toastTexts(cmd), saved ? QStringList() : QStringList{message});
+    }
+
+    // Without a list the box takes no typing, says what to do, and Save is
+    // never offered; once a list exists typing works; deleting the last list
+    // locks the box again.
+    void editorTakesTypingOnlyWithAList()
+    {
+        QWidget window;
+        auto *cmd = new CustomCmd(&window);
+        window.show();
+        cmd->InitAsync();
+        QVERIFY(!cmd->File());
+        QVERIFY(cmd->TxtShow->isReadOnly());
+        QCOMPARE(cmd->TxtShow->placeholderText(), res("ExCmdCreateList"));
+        QTest::keyClicks(cmd->TxtShow, "SendCmd,1");
+        QCOMPARE(cmd->TxtShow->toPlainText(), QString());
+        QVERIFY(cmd->BtnTxtShowSave->isHidden());
+        cmd->BtnTxtShowSave_Click();
+        QCOMPARE(toastTexts(cmd), QStringList{res("ExCmdCreateList")});
+
+        cmd->TxtName->setText(QStringLiteral("L"));
+        QVERIFY(cmd->AddCmdNameAsync());
+        QVERIFY(!cmd->TxtShow->isReadOnly());
+        QTest::keyClicks(cmd->TxtShow, "SendCmd,1");
+        QCOMPARE(cmd->TxtShow->toPlainText(), QStringLiteral("SendCmd,1"));
+        QVERIFY(!cmd->BtnTxtShowSave->isHidden());
+        cmd->BtnTxtShowSave->click();
+        QCOMPARE(readFile(QDir(folder()).filePath("L.ini")), QStringLiteral("SendCmd,1"));
+
+        cmd->BtnDel_Click();
+        QVERIFY(cmd->TxtShow->isReadOnly());
+        QTest::keyClicks(cmd->TxtShow, "x");
+        QCOMPARE(cmd->TxtShow->toPlainText(), QString());
     }
 
     void initRestoresSelectionAndListsOnlyIni()

@@ -60,6 +60,7 @@ class TestPanel : public QObject
     std::unique_ptr<TestEnv> m_env;
 
 private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
     void init() { m_env = std::make_unique<TestEnv>(); }
     void cleanup() { m_env.reset(); }
 
@@ -317,7 +318,12 @@ private slots:
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("text");
         QTest::newRow("start") << qint64(0) << "Run time = 00:00:00";
-        QTest::newRow("1 min 5 s") << qint64(65'900) << "Run time = 00:01:05";
+        QTest::newRow("under half a second") << qint64(499) << "Run time = 00:00:00";
+        QTest::newRow("1.7 s") << qint64(1'700) << "Run time = 00:00:02";
+        QTest::newRow("tick a hair early") << qint64(3'995) << "Run time = 00:00:04";
+        QTest::newRow("1 min 5 s") << qint64(65'000) << "Run time = 00:01:05";
+        QTest::newRow("half rounds up") << qint64(65'500) << "Run time = 00:01:06";
+        QTest::newRow("clock behind the start") << qint64(-20) << "Run time = 00:00:00";
         QTest::newRow("hours") << qint64((3 * 3600 + 4 * 60 + 5) * 1000LL) << "Run time = 03:04:05";
         QTest::newRow("days not shown") << qint64((25 * 3600 + 1) * 1000LL) << "Run time = 01:00:01";
     }
@@ -326,6 +332,29 @@ private slots:
         QFETCH(qint64, ms);
         QFETCH(QString, text);
         QCOMPARE(ExCommandText::RunTimeText(ms), text);
+    }
+
+    // The shown time follows the panel's clock while a list runs, whatever
+    // the wall clock does.
+    void runTimeFollowsTheClockWhileRunning()
+    {
+        writeList("L", "Delay,600\r\n");
+        RecordingHost host;
+        auto panel = loadedPanel(&host);
+        QVERIFY(panel);
+        qint64 now = 1'000'000;
+        panel->MonotonicMs = [&now] { return now; };
+        QSignalSpy ended(panel.get(), &ExCommandControl::RunEnded);
+        panel->BtnCmdListSend->click();
+        QCOMPARE(panel->TxtRunTime->text(), QStringLiteral("Run time = 00:00:00"));
+        now += 1'700;
+        panel->RuningTimer_Tick();
+        QCOMPARE(panel->TxtRunTime->text(), QStringLiteral("Run time = 00:00:02"));
+        now += 63'300;
+        panel->RuningTimer_Tick();
+        QCOMPARE(panel->TxtRunTime->text(), QStringLiteral("Run time = 00:01:05"));
+        panel->BtnCmdListSend->click(); // off
+        QVERIFY(ended.wait(3000));
     }
 
     void previewDescribesSendRows_data()
@@ -490,7 +519,7 @@ private slots:
         QVERIFY(ended.wait(3000));
         QCOMPARE(host.sent.size(), 1);
         const QString line = CmdListLine::SplitLines(QString::fromUtf8(list)).at(1);
-        QCOMPARE(toastTexts(panel.get()), QStringList{res("ExCmdBadCommand") + ": " + line});
+        QCOMPARE(toastTexts(panel.get()), QStringList{QStringLiteral("Line 2 “%1”: Invalid command line").arg(line)});
         QVERIFY(!panel->IsSending());
     }
 

@@ -9,7 +9,12 @@
 #include "Velkin/foundation/ResourceText.h"
 #include "tst_panel_host.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -315,6 +320,81 @@ private slots:
         content->BtnRestore->click();
         QTRY_VERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(panel->listExCommand().at(0)->Text(), QStringLiteral("restored"));
+    }
+
+    // The real pickers, opened from the dialog's buttons, in a home folder
+    // with and without its documents and pictures folders.
+    void pickersOpenInTheirFolders_data()
+    {
+        QTest::addColumn<bool>("foldersExist");
+        QTest::newRow("folders exist") << true;
+        QTest::newRow("folders missing") << false;
+    }
+    void pickersOpenInTheirFolders()
+    {
+        QFETCH(bool, foldersExist);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        if (foldersExist) {
+            QVERIFY(QDir(home.path()).mkpath("Documents"));
+            QVERIFY(QDir(home.path()).mkpath("Pictures"));
+        }
+        const QString documents = foldersExist ? home.filePath("Documents") : home.path();
+        const QString pictures = foldersExist ? home.filePath("Pictures") : home.path();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+
+        auto panel = loadedPanel();
+        QVERIFY(panel);
+        panel->show();
+        panel->BtnSaveExCommand_Click();
+        QPointer<Dialog> dialog = panel->saveDialog();
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        auto *content = qobject_cast<SaveExCommandControl *>(dialog->Content().value<QWidget *>());
+        QVERIFY(content);
+
+        // What the picker shows, read while it runs; then cancelled.
+        struct Seen
+        {
+            QString folder, fileName;
+            bool found = false;
+        };
+        const auto openAndCancel = [](QPushButton *button) {
+            Seen seen;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *picker = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!picker)
+                    return;
+                seen.found = true;
+                seen.folder = picker->directory().absolutePath();
+                if (auto *edit = picker->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    seen.fileName = edit->text();
+                picker->reject();
+            });
+            poll.start(20);
+            button->click();
+            return seen;
+        };
+
+        const Seen import = openAndCancel(content->BtnRestore);
+        QVERIFY(import.found);
+        QCOMPARE(import.folder, QDir(pictures).absolutePath());
+        QCOMPARE(import.fileName, QString());
+        QCOMPARE(ExCommandControl::ImportPickerFolder(), pictures);
+
+        const Seen save = openAndCancel(content->BtnSave);
+        QVERIFY(save.found);
+        QCOMPARE(save.folder, QDir(documents).absolutePath());
+        QCOMPARE(save.fileName, QStringLiteral("Morvane.ini"));
+        QCOMPARE(ExCommandControl::ExportPickerPath(), QDir(documents).filePath("Morvane.ini"));
+        // Both cancelled: the dialog stays.
+        QVERIFY(dialog && dialog->isVisible());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -58,7 +59,60 @@ private slots:
         QCOMPARE(page.TxtVer->text(), QStringLiteral("V : 2.5.17"));
         QCOMPARE(page.bugLink->text(), GetResString("AboutRes", "bugLink"));
         QCOMPARE(page.Praise->text(), GetResString("AboutRes", "Praise"));
+    }
+
+    // A mail to nobody is no feedback: the link shows only with a recipient.
+    void feedbackLinkFollowsTheRecipientSetting()
+    {
+        AboutPage page;
+        page.show();
+        QVERIFY(!page.bugLink->isVisible());
+        page.bugLink_Tapped();
+        QCOMPARE(m_catcher.urls, QList<QUrl>());
+
+        page.hide();
+        AppConfig::Save(QStringLiteral("FeedbackMailAddress"), QStringLiteral("bugs@example.org"));
+        page.show();
         QVERIFY(page.bugLink->isVisible());
+    }
+
+    // No mail program took the mail: the page says so and gives the address,
+    // in every language; a later mail that opens takes the note away.
+    void failedMailShowsTheAddress_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"en-US", "zh-Hans", "zh-Hant", "ja"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void failedMailShowsTheAddress()
+    {
+        QFETCH(QString, language);
+        LoadResLanguage(language);
+        const auto back = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
+        AppConfig::Save(QStringLiteral("FeedbackMailAddress"), QStringLiteral("bugs@example.org"));
+        AboutPage page;
+        page.resize(480, 400);
+        page.show();
+        bool opens = false;
+        QList<QUrl> asked;
+        page.OpenUrl = [&](const QUrl &url) {
+            asked.append(url);
+            return opens;
+        };
+        QVERIFY(!page.TxtMailFailed->isVisible());
+        page.bugLink->click();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().path(), QStringLiteral("bugs@example.org"));
+        QVERIFY(page.TxtMailFailed->isVisible());
+        QVERIFY(page.TxtMailFailed->text().contains(QStringLiteral("bugs@example.org")));
+        QVERIFY(page.TxtMailFailed->text() != GetResString("AboutRes", "bugLink"));
+        QVERIFY(page.TxtMailFailed->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // On the page, not clipped away.
+        QVERIFY(page.rect().contains(page.TxtMailFailed->geometry()));
+
+        opens = true;
+        page.bugLink->click();
+        QVERIFY(!page.TxtMailFailed->isVisible());
     }
 
     void reviewLinkFollowsTheSetting()

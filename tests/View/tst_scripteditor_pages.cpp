@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "script-host/ChakraHost.h"
+#include "script-host/ScriptTerminal.h"
 #include "script-host/jaCheckScriptStringTemplate.h"
 #include "script-host/jsCheckScriptString.h"
 
@@ -308,6 +310,33 @@ private slots:
         QCOMPARE(listed().count(templates.jsList.at(1).Name), 1);
     }
 
+    // An 800x600 window down to the screen's bottom edge, as when it fills an
+    // 800x600 screen: the button sits near that edge, so the list must open
+    // above it, whole, on the screen.
+    void templateListStaysOnTheScreen()
+    {
+        open(false);
+        QScreen *screen = page->screen();
+        QVERIFY(screen);
+        const QRect avail = screen->availableGeometry();
+        page->setGeometry(QRect(avail.left(), avail.bottom() + 1 - 600, 800, 600));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QPoint buttonTop = page->BtnTemplate->mapToGlobal(QPoint(0, 0));
+        QVERIFY(buttonTop.y() + page->BtnTemplate->height() + page->TemplateFlyout->height() > avail.bottom());
+
+        page->BtnTemplate->click();
+        QVERIFY(page->TemplateFlyout->isVisible());
+        const QRect flyout = page->TemplateFlyout->geometry();
+        QVERIFY2(avail.contains(flyout), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                        .arg(flyout.x()).arg(flyout.y()).arg(flyout.width())
+                                                        .arg(flyout.height()).arg(avail.width()).arg(avail.height())));
+        QVERIFY(flyout.bottom() < buttonTop.y());
+        // Still usable where it opened.
+        page->LvwTemplate->setCurrentRow(0);
+        page->BtnTemplateList->click();
+        QVERIFY(listed().contains(jaCheckScriptStringTemplate().jsList.at(0).Name));
+    }
+
     void deleteLeavesNoSelectionAndKeepsTheText()
     {
         open(false, "Sum");
@@ -439,6 +468,10 @@ private slots:
         QTest::newRow("hex text, trimmed") << "'[' + receive.get() + ']'" << " 0a 0B \n" << true
                                            << "return -> [0a 0B]";
         QTest::newRow("error") << "throw new Error('oops')" << "x" << false << "return -> oops";
+        QTest::newRow("writes") << "receive.write('[' + receive.get() + ']'); receive.write('!', 'red'); 7" << "abc"
+                                << false << "return -> 7\nreceive.write -> [abc]!";
+        QTest::newRow("writes, then fails") << "receive.write('part'); throw new Error('late')" << "x" << false
+                                            << "return -> late\nreceive.write -> part";
     }
     void receiveRuns()
     {
@@ -453,6 +486,29 @@ private slots:
         page->jsShow->setPlainText(script);
         page->BtnRun->click();
         QCOMPARE(page->Out->toPlainText(), out);
+    }
+
+    // A test run's writes reach the terminal's view too, and the terminal is
+    // the scripts' terminal again afterwards.
+    void receiveRunWritesStillReachTheTerminal()
+    {
+        struct Terminal : ScriptTerminal
+        {
+            QStringList writes;
+            void WriteToReciveBox(const QString &text, const QString &) override { writes.append(text); }
+            void JsSendString(const QString &, bool) override {}
+            bool IsHexDisplay() const override { return false; }
+        } terminalView;
+        ChakraHost::SetUartPage(&terminalView);
+        open(true, "Echo");
+        page->TxtIn->setPlainText("abc");
+        page->jsShow->setPlainText("receive.write(receive.get())");
+        page->BtnRun->click();
+        QCOMPARE(page->Out->toPlainText(), QString("return -> undefined\nreceive.write -> abc"));
+        QCOMPARE(terminalView.writes, QStringList{"abc"});
+        QCOMPARE(ChakraHost::uartPage(), static_cast<ScriptTerminal *>(&terminalView));
+        QCOMPARE(host.runScript("receive.write('later')", QStringLiteral("x")), QString("undefined"));
+        QCOMPARE(terminalView.writes, QStringList({"abc", "later"}));
     }
 
     void runRefusals_data()

@@ -18,6 +18,7 @@
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/NameToColor.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 #include "script-host/ChakraHost.h"
@@ -156,6 +157,40 @@ private slots:
         t.page->ChkAddCheck->SetIsChecked(false);
         t.send("ab", false);
         QCOMPARE(t.master(2, 3000), QByteArray("ab"));
+    }
+
+    // A script file removed while the page lists it: choosing it and using it
+    // say that the file could not be read; nothing is sent or swallowed, and
+    // the file is not made again empty. Once it is back it runs.
+    void missingScriptFileSaysSo()
+    {
+        Terminal t(Files{{"JsCheckScript/Gone.js", "SourceDataBuffer"},
+                         {"JsReceiveScript/GoneToo.js", "receive.write('<' + receive.get() + '>')"}});
+        const QString readError = GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFileReadError"));
+        const QString check = QDir(AppConfig::LocalFolder()).filePath("JsCheckScript/Gone.js");
+        const QString receive = QDir(AppConfig::LocalFolder()).filePath("JsReceiveScript/GoneToo.js");
+        QVERIFY(QFile::remove(check));
+        QVERIFY(QFile::remove(receive));
+
+        t.chooseCheck("Gone");
+        QCOMPARE(t.toasts().count(readError), 1);
+        t.send("ab", false);
+        QCOMPARE(t.master(1, 300), QByteArray());
+        QCOMPARE(t.toasts().count(readError), 2);
+        QVERIFY2(!t.toasts().join('|').contains("js error"), qPrintable(t.toasts().join('|')));
+        QVERIFY(!QFileInfo::exists(check));
+
+        QFile back(check);
+        QVERIFY(back.open(QIODevice::WriteOnly));
+        back.write("SourceDataBuffer");
+        back.close();
+        t.send("ab", false);
+        QCOMPARE(t.master(2, 3000), QByteArray("ab"));
+
+        t.chooseReceive("GoneToo");
+        QVERIFY(t.pty.writeMaster("abc"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains(readError), 3000);
+        QVERIFY(!QFileInfo::exists(receive));
     }
 
     void receiveScriptReplacesTheView()

@@ -1,5 +1,6 @@
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
+#include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandControl.h"
 #include "UserControls/ExCommands.h"
 #include "PtyPair.h"
@@ -17,6 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QScrollArea>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
@@ -181,6 +185,63 @@ private slots:
         panel->SendOneCmdAsync(0, std::nullopt);
         QCOMPARE(pty.readMaster(3, 3000), QByteArray("AT\n"));
         QTRY_COMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("3"));
+    }
+
+    // The list editor's input rows in an 800x600 and a 1280x800 window, idle
+    // and while a list runs: never squeezed below their size hint; the editor
+    // scrolls to reach each of them.
+    void listEditorRowsKeepTheirHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("800x600 idle") << QSize(800, 600) << false;
+        QTest::newRow("800x600 running") << QSize(800, 600) << true;
+        QTest::newRow("1280x800 running") << QSize(1280, 800) << true;
+    }
+    void listEditorRowsKeepTheirHeight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, running);
+        Rig rig;
+        const QString lists = QDir(AppConfig::LocalFolder()).filePath(QStringLiteral("CustomCmd"));
+        QVERIFY(QDir().mkpath(lists));
+        QFile list(QDir(lists).filePath(QStringLiteral("L.ini")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Delay,600\r\n");
+        list.close();
+        rig.makePage();
+        rig.page->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(rig.page.get()));
+        auto *panel = rig.page->findChild<ExCommandControl *>();
+        QVERIFY(panel);
+        rig.el<QPushButton>("LbtnExCommand")->click();
+        panel->BtnCmdList->click();
+        PtyPair pty;
+        QSignalSpy ended(panel, &ExCommandControl::RunEnded);
+        if (running) {
+            openOnCom3(rig, pty);
+            panel->BtnCmdListSend->click();
+            QTRY_COMPARE(panel->LvwShowCmdState->count(), 1);
+        }
+        QCoreApplication::processEvents();
+        CustomCmd *cmd = panel->customCmd;
+        QVERIFY(cmd->isVisible());
+        const QList<QWidget *> rows{cmd->TxtName, cmd->BtnAdd, cmd->TxtSendCmd, cmd->BtnSendCmd, cmd->TxtDelay,
+                                    cmd->BtnDelay, cmd->CmbBaudRate, cmd->BtnChangeBaudTate, cmd->BtnDel};
+        for (QWidget *row : rows) {
+            QVERIFY2(row->height() >= row->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 px of %3").arg(row->objectName()).arg(row->height())
+                                    .arg(row->sizeHint().height())));
+            const QRect inArea(row->mapTo(cmd, QPoint(0, 0)), row->size());
+            panel->CmdListArea->ensureVisible(inArea.center().x(), inArea.center().y(), inArea.width() / 2 + 1,
+                                              inArea.height() / 2 + 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(row->visibleRegion().boundingRect().size(), row->size());
+        }
+        if (running) {
+            panel->BtnCmdListSend->click();
+            QVERIFY(ended.wait(3000));
+        }
     }
 
     void echoMarksBothDirections()

@@ -12,11 +12,14 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/COMPortInfo.h"
 #include "Velkin/ports/SerialPort.h"
+#include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/UserControls/ToastPopup.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -335,6 +338,43 @@ private slots:
         page.SetAppTheme();
         QCOMPARE(QApplication::style()->name(), style);
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
+    }
+
+    // A toast over the page in each theme: its strip stands out from the
+    // page and its text from the strip, as painted.
+    void toastStandsOutInEachTheme_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("light") << 1;
+        QTest::newRow("dark") << 2;
+    }
+    void toastStandsOutInEachTheme()
+    {
+        QFETCH(int, stored);
+        TestEnv env;
+        AppConfig::Save(QStringLiteral("AppTheme"), stored);
+        MainPage page;
+        page.SetAppTheme();
+        page.resize(800, 600);
+        page.show();
+        NotificationDialog(&page).Show(QStringLiteral("Port closed"));
+        auto *toast = page.window()->findChild<ToastPopup *>();
+        QVERIFY(toast);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect());
+        QVERIFY(effect);
+        QTRY_COMPARE(effect->opacity(), 1.0);
+
+        const QImage shot = page.window()->grab().toImage();
+        const QRect strip(toast->mapTo(page.window(), QPoint(0, 0)), toast->size());
+        // Inside the rounded strip, left of the text, and the page just above it.
+        const QColor inside = shot.pixelColor(strip.left() + strip.height() / 2 + 2, strip.center().y());
+        const QColor around = shot.pixelColor(strip.center().x(), strip.top() - 4);
+        QVERIFY2(qAbs(inside.lightness() - around.lightness()) >= 96,
+                 qPrintable(QStringLiteral("strip %1, page %2").arg(inside.name(), around.name())));
+        auto *text = toast->findChild<QLabel *>(QStringLiteral("textBlock"));
+        QVERIFY(text);
+        QVERIFY(qAbs(text->palette().color(QPalette::WindowText).lightness() - inside.lightness()) >= 128);
+        delete toast;
     }
 };
 

@@ -1,12 +1,11 @@
 #include "Velkin/UserControls/ColorFlyout.h"
 
 #include "Velkin/UserControls/ColorBlock.h"
+#include "Velkin/UserControls/PopupPlacement.h"
 #include "Velkin/foundation/StandardColors.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 ColorFlyout::ColorFlyout(const QList<QColor> &colors, int columns, QWidget *owner)
@@ -83,16 +82,7 @@ void ColorFlyout::SetDefaultMarked(bool marked)
 void ColorFlyout::ShowBelow(QWidget *anchor)
 {
     adjustSize();
-    QPoint pos = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    if (QScreen *screen = anchor->screen()) {
-        const QRect avail = screen->availableGeometry();
-        if (pos.y() + height() > avail.bottom())
-            pos.setY(anchor->mapToGlobal(QPoint()).y() - height());
-        pos.setX(qBound(avail.left(), pos.x(), qMax(avail.left(), avail.right() - width())));
-        pos.setY(qMax(avail.top(), pos.y()));
-    }
-    move(pos);
-    show();
+    PopupPlacement::ShowNear(this, anchor);
 }
 
 ColorBlock *ColorFlyout::Block(int index) const

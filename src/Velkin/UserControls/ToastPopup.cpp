@@ -18,6 +18,19 @@ constexpr int kHoldMs = 2200;
 constexpr int kFadeOutMs = 400;
 constexpr int kEdge = 48;
 
+struct ToastColours
+{
+    QColor background, text;
+};
+
+// A dark strip vanishes on a dark page: the strip takes the page's opposite lightness.
+ToastColours coloursFor(const QPalette &palette)
+{
+    if (palette.color(QPalette::Window).lightness() < 128)
+        return {QColor(0xF0, 0xF0, 0xF0, 235), QColor(0x1B, 0x1B, 0x1B)};
+    return {QColor(32, 32, 32, 225), Qt::white};
+}
+
 bool isToastOrPopup(const QWidget *w)
 {
     return qobject_cast<const ToastPopup *>(w) || (w->windowFlags() & Qt::Popup) == Qt::Popup
@@ -61,9 +74,7 @@ ToastPopup::ToastPopup(QWidget *host, Placement placement)
     textBlock->setAlignment(Qt::AlignCenter);
     textBlock->setFocusPolicy(Qt::NoFocus);
     textBlock->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette pal = textBlock->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    textBlock->setPalette(pal);
+    applyTextColour();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 10, 18, 10);
@@ -152,6 +163,20 @@ void ToastPopup::MeasurePopupSize()
     }
 }
 
+void ToastPopup::applyTextColour()
+{
+    QPalette pal = textBlock->palette();
+    pal.setColor(QPalette::WindowText, coloursFor(palette()).text);
+    textBlock->setPalette(pal);
+}
+
+void ToastPopup::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColour();
+}
+
 bool ToastPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize && isVisible())
@@ -167,5 +192,5 @@ void ToastPopup::paintEvent(QPaintEvent *)
     const qreal radius = m_placement == Placement::TopStrip ? 4.0 : height() / 2.0;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), qMin(radius, 18.0),
                         qMin(radius, 18.0));
-    p.fillPath(path, QColor(32, 32, 32, 225));
+    p.fillPath(path, coloursFor(palette()).background);
 }

@@ -29,11 +29,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Tb_Notify_in_Completed();
     void MeasurePopupSize();
+    void applyTextColour();
 
     Placement m_placement;
     QMargins m_margin;
