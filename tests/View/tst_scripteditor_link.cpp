@@ -102,7 +102,7 @@ private slots:
         editor.jsShow->setPlainText("receive.write('got ' + receive.get()); 7");
         QVERIFY(editor.SelectedName().size() > 0);
         editor.BtnRun->click();
-        QCOMPARE(editor.Out->toPlainText(), QString("return -> 7"));
+        QCOMPARE(editor.Out->toPlainText(), QString("return -> 7\nreceive.write -> got ping"));
         // The view takes appends through its own queue: read until they are in.
         QTRY_COMPARE_WITH_TIMEOUT(viewText(), QString("got ping"), 3000);
     }

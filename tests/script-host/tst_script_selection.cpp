@@ -139,15 +139,24 @@ private slots:
         QCOMPARE(check.Tip(), QString("None"));
     }
 
-    void vanishedFileReadsAsEmptyScript()
+    // A file gone since the list was made is a read error, not an empty
+    // script, and is not made again; once it is back it reads.
+    void vanishedFileIsAReadError()
     {
         ScriptSelection check(ScriptFolder::Check(), "UartCmbJsFileName");
         QVERIFY(check.Folder().Ensure());
-        writeFile(check.Folder().Path() + "/temp.js", "1");
+        const QString path = check.Folder().Path() + "/temp.js";
+        writeFile(path, "1");
         QVERIFY(check.Rebuild());
-        QVERIFY(QFile::remove(check.Folder().Path() + "/temp.js"));
-        QVERIFY(check.Select(check.Names().indexOf("temp")));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!check.Select(check.Names().indexOf("temp")));
+        QVERIFY(check.ReadFailed());
         QCOMPARE(check.Script(), QString());
+        QVERIFY(!QFile::exists(path));
+        writeFile(path, "2");
+        QVERIFY(check.Select(check.Names().indexOf("temp")));
+        QVERIFY(!check.ReadFailed());
+        QCOMPARE(check.Script(), QString("2"));
     }
 
     void safeNames_data()
