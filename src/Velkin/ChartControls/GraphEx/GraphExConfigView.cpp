@@ -102,6 +102,16 @@ void GraphExConfigView::build()
     BtnNewView = new QPushButton;
     BtnPhoto = new QPushButton;
     Help = new QPushButton(QStringLiteral("?"));
+    const std::pair<QWidget *, const char *> names[] = {
+        {LvwLines, "LvwLines"},       {BtnEdit, "BtnEdit"},         {BtnLineDelete, "BtnLineDelete"},
+        {CmbLineName, "CmbLineName"}, {CmbLineWidth, "CmbLineWidth"}, {CmbLineType, "CmbLineType"},
+        {ColorsControlView, "ColorsControl"}, {BtnLineAdd, "BtnLineAdd"}, {RightX, "RightX"},
+        {BottomY, "BottomY"},         {TopY, "TopY"},               {YAxisAutoBtn, "YAxisAutoBtn"},
+        {GridBtn, "GridBtn"},         {ThemeBtn, "ThemeBtn"},       {PauseBtn, "PauseBtn"},
+        {LineInfo, "LineInfo"},       {BtnRuler, "BtnRuler"},       {BtnNewView, "BtnNewView"},
+        {BtnPhoto, "BtnPhoto"},       {Help, "Help"}};
+    for (const auto &[w, name] : names)
+        w->setObjectName(QLatin1String(name));
 
     auto *form = new QFormLayout;
     auto *listBar = new QHBoxLayout;
@@ -178,6 +188,9 @@ void GraphExConfigView::Init()
     RightX->setText(AppConfig::ReadString(KeyRightX).value_or(QStringLiteral("800")));
     BottomY->setText(AppConfig::ReadString(KeyBottomY).value_or(QStringLiteral("-1000")));
     TopY->setText(AppConfig::ReadString(KeyTopY).value_or(QStringLiteral("1000")));
+    // Hand-edited stored texts that are no ranges leave the defaults in use.
+    if (const auto in = parseAxisTexts())
+        m_axis = *in;
     SetIsLessGrid(AppConfig::ReadBool(KeyLessGrid).value_or(true));
     SetIsLightTheme(AppConfig::ReadBool(KeyLightTheme).value_or(false));
     SetIsYAxisAuto(AppConfig::ReadBool(KeyYAxisAuto).value_or(true));
@@ -278,30 +291,40 @@ void GraphExConfigView::SetAxisTexts(const QString &x, const QString &bottom, co
     RightX->setText(x);
     BottomY->setText(bottom);
     TopY->setText(top);
+    if (const auto in = parseAxisTexts())
+        m_axis = *in;
 }
 
 GraphExModel::AxisInput GraphExConfigView::Axis() const
 {
+    GraphExModel::AxisInput in = m_axis;
+    in.IsYAxisAuto = m_isYAxisAuto;
+    return in;
+}
+
+std::optional<GraphExModel::AxisInput> GraphExConfigView::parseAxisTexts() const
+{
     GraphExModel::AxisInput in;
     in.RightX = ParseChartNumber(RightX->text());
-    if (in.RightX && !(*in.RightX > 0 && *in.RightX <= GraphExModel::MaxXRange))
-        in.RightX.reset();
     in.BottomY = ParseChartNumber(BottomY->text());
     in.TopY = ParseChartNumber(TopY->text());
-    in.IsYAxisAuto = m_isYAxisAuto;
+    if (!in.RightX || !(*in.RightX > 0 && *in.RightX <= GraphExModel::MaxXRange) || !in.BottomY || !in.TopY
+        || !(*in.TopY > *in.BottomY))
+        return std::nullopt;
     return in;
 }
 
 void GraphExConfigView::AxisTextChanged()
 {
-    const GraphExModel::AxisInput in = Axis();
-    if (in.RightX && in.BottomY && in.TopY && *in.TopY > *in.BottomY) {
+    if (const auto in = parseAxisTexts()) {
+        m_axis = *in;
         AppConfig::Save(KeyRightX, RightX->text());
         AppConfig::Save(KeyBottomY, BottomY->text());
         AppConfig::Save(KeyTopY, TopY->text());
         emit AxisChanged();
         return;
     }
+    // Refused: the boxes show the stored texts again and the chart keeps its ranges.
     RightX->setText(AppConfig::ReadString(KeyRightX).value_or(QStringLiteral("1000")));
     BottomY->setText(AppConfig::ReadString(KeyBottomY).value_or(QStringLiteral("-1000")));
     TopY->setText(AppConfig::ReadString(KeyTopY).value_or(QStringLiteral("1000")));

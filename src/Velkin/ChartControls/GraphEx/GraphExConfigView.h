@@ -62,9 +62,9 @@ public:
     void SetIsLightTheme(bool v);
     void SetIsShowNewView(bool show);
 
-    // The range boxes as the chart reads them: nothing for text that is no number,
-    // an X range that is not within (0, 1,000,000], and (fixed range) a top that
-    // is not above the bottom.
+    // The ranges the chart draws with: the last valid texts of the range boxes
+    // (committed, or written by SetAxisTexts), never a text still being typed or
+    // refused, so the chart keeps drawing while a box holds one.
     GraphExModel::AxisInput Axis() const;
     QString RightXText() const;
     QString BottomYText() const;
@@ -120,6 +120,9 @@ private:
     void Init();
     void InitOneLine(const WaveInfo &w);
     void AxisTextChanged();
+    // The three box texts as ranges: an X range within (0, 1,000,000] and a top
+    // above the bottom; nothing otherwise.
+    std::optional<GraphExModel::AxisInput> parseAxisTexts() const;
     void refreshCaptions();
     void refreshList();
     void notify(const QString &text);
@@ -129,6 +132,7 @@ private:
     LineInfoToJson LineConfig{QStringLiteral("GraphLineConfig.json")};
     ColorsExLine m_palette;
     ElementTheme m_backgroundTheme = ElementTheme::Dark;
+    GraphExModel::AxisInput m_axis{800.0, -1000.0, 1000.0, true};
     bool m_isYAxisAuto = false;
     bool m_isLessGrid = false;
     bool m_isAutoPause = false;

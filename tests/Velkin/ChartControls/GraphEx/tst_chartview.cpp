@@ -270,6 +270,59 @@ private slots:
         }
     }
 
+    // A box holding a text that is no range, while data arrives and after Enter
+    // refused it: the curves stay drawn with the last valid ranges, also on an
+    // idle link where nothing else asks for a redraw.
+    void refusedRangeKeepsDrawing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("x text") << "RightX" << "abc" << false;
+        QTest::newRow("x empty") << "RightX" << "" << false;
+        QTest::newRow("x zero") << "RightX" << "0" << false;
+        QTest::newRow("x too large") << "RightX" << "5000000" << false;
+        QTest::newRow("top text, fixed") << "TopY" << "1e" << true;
+        QTest::newRow("bottom above top, fixed") << "BottomY" << "2000" << true;
+        QTest::newRow("bottom sign only, fixed") << "BottomY" << "-" << true;
+    }
+    void refusedRangeKeepsDrawing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, fixed);
+        auto g = makeChart();
+        QVERIFY(g);
+        GraphExConfigView &v = *g->ConfigView();
+        v.SetIsYAxisAuto(!fixed);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 2);
+        auto feed = [&] {
+            for (int i = 0; i < 200; ++i)
+                g->GraphAddPoint("a", std::sin(i / 10.0) * 500);
+            g->RedrawGraph(true);
+        };
+        feed();
+        const auto drawn = [&] { return countColor(g->Plot()->grab().toImage(), QColor(240, 0, 0)) > 100; };
+        QVERIFY(drawn());
+        const double right = g->Model().axis.ShowXRight, top = g->Model().axis.ShowYTop;
+
+        auto *edit = v.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), text);
+        feed(); // data arrives while the box holds the text
+        QVERIFY(drawn());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(edit->text() != text);
+        QVERIFY(drawn()); // idle link: no further data
+        QCOMPARE(g->Model().axis.ShowXRight, right);
+        QCOMPARE(g->Model().axis.ShowYTop, top);
+    }
+
     void addAndDeleteLines()
     {
         auto g = makeChart();
