@@ -18,8 +18,20 @@ ScriptTerminal *s_page = nullptr;
 QString s_recriveStr = QString::fromUtf8("我是世界第一");
 quint64 s_currentSourceContext = 0;
 int s_runTimeLimitMs = 10000;
+int s_runMemoryLimitMb = 256;
 
 enum class RunKind { Plain, Receive, Check };
+
+// A stopped run may have filled the engine (a global array it kept pushing
+// to): only a new engine gives that memory back. Its globals go with it.
+void restartEngine()
+{
+    const bool installed = s_runtime->GlobalsInstalled();
+    delete s_runtime.data();
+    s_runtime = new ScriptRuntime(QCoreApplication::instance());
+    if (installed)
+        s_runtime->InstallGlobals();
+}
 
 ScriptRuntime &currentRuntime()
 {
@@ -43,6 +55,9 @@ QString runInEngine(ScriptRuntime &rt, RunKind kind, const QString &script, cons
     ++s_currentSourceContext;
     QStringList trace;
     const QJSValue result = engine.evaluate(script, QString(), 1, &trace);
+    // The run's continuations belong to it, also after an error: left queued
+    // they would run on the event loop with no watchdog.
+    rt.RunPromiseJobs();
     // A thrown value that is not an Error (throw 5) shows only in the trace.
     if (!trace.isEmpty() || result.isError())
         return rt.ErrorText(result);
@@ -76,16 +91,23 @@ QString run(RunKind kind, const QString &script, const QString *str, const QByte
         QString text;
         // Everything that can call script code is timed, not only the evaluation:
         // a setter on SourceDataBuffer or a toString of the result may loop too.
-        rt.BeginRun(s_runTimeLimitMs);
+        rt.BeginRun(s_runTimeLimitMs, std::int64_t(s_runMemoryLimitMb) * 1024 * 1024);
         try {
             text = runInEngine(rt, kind, script, str, source, bytes, runOk);
         } catch (...) {
-            rt.EndRun();
+            if (rt.EndRun() != ScriptWatchdog::Stop::None)
+                restartEngine();
             throw;
         }
-        if (rt.EndRun()) {
-            return QStringLiteral("Script was terminated: it ran longer than %1 s.")
-                .arg(s_runTimeLimitMs / 1000.0);
+        switch (rt.EndRun()) {
+        case ScriptWatchdog::Stop::None:
+            break;
+        case ScriptWatchdog::Stop::Time:
+            restartEngine();
+            return QStringLiteral("Script was terminated: it ran longer than %1 s.").arg(s_runTimeLimitMs / 1000.0);
+        case ScriptWatchdog::Stop::Memory:
+            restartEngine();
+            return QStringLiteral("Script was terminated: it used more than %1 MB of memory.").arg(s_runMemoryLimitMb);
         }
         if (buf)
             *buf = std::move(bytes);
@@ -167,4 +189,14 @@ int ChakraHost::RunTimeLimitMs()
 void ChakraHost::SetRunTimeLimitMs(int ms)
 {
     s_runTimeLimitMs = ms > 0 ? ms : 1;
+}
+
+int ChakraHost::RunMemoryLimitMb()
+{
+    return s_runMemoryLimitMb;
+}
+
+void ChakraHost::SetRunMemoryLimitMb(int mb)
+{
+    s_runMemoryLimitMb = mb > 0 ? mb : 1;
 }

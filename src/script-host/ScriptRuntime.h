@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script-host/PromiseJobs.h"
 #include "script-host/ScriptBridge.h"
 #include "script-host/ScriptWatchdog.h"
 
@@ -23,6 +24,7 @@ public:
 
     // Installs "receive", "send" and "chart" on the global object.
     void InstallGlobals();
+    bool GlobalsInstalled() const { return m_globalsInstalled; }
     // A Uint8Array holding bytes.
     QJSValue BytesToTypeArray(const QByteArray &bytes);
     // The bytes of a typed array (low 8 bits of each element); nothing for any
@@ -35,10 +37,16 @@ public:
     // for a Symbol, which has no text of its own).
     std::optional<QString> ToText(const QJSValue &value);
 
-    // Watchdog of the outermost run.
-    void BeginRun(int limitMs);
-    // True when the run was interrupted; the engine is ready for the next run.
-    bool EndRun();
+    // Watchdog of the outermost run. Memory counts for the engine as a whole:
+    // what earlier runs kept (in globals) is taken off this run's budget.
+    void BeginRun(int limitMs, std::int64_t memoryLimitBytes);
+    // Runs the promise continuations the run queued, and those they queue in
+    // turn, until none is left or the watchdog stopped the run.
+    void RunPromiseJobs();
+    // Why the outermost run was interrupted (None: it was not, or a nested run
+    // ended). The engine is ready for the next run, but an interrupted run may
+    // have left any amount of memory in it: start a fresh engine then.
+    ScriptWatchdog::Stop EndRun();
 
 private:
     QJSValue helper(const char *source);
@@ -51,6 +59,9 @@ private:
     QJSValue m_installer;
     QJSValue m_errorText;
     QJSValue m_toText;
+    PromiseJobs m_jobs;
     ScriptWatchdog m_watchdog;
     int m_depth = 0;
+    std::int64_t m_keptBytes = 0;
+    bool m_globalsInstalled = false;
 };

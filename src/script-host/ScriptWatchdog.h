@@ -2,26 +2,41 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-// Stops a script that runs too long. A timer on the engine's thread cannot fire
-// while the engine runs, so a thread of its own waits for the deadline and calls
-// onExpire (which interrupts the engine) when a run is still armed by then.
+// Stops a script that runs too long or makes the process grow too much. A timer
+// on the engine's thread cannot fire while the engine runs, so a thread of its
+// own watches the clock and the process's resident memory, and calls onExpire
+// (which interrupts the engine) when an armed run passes either limit.
 class ScriptWatchdog
 {
 public:
+    enum class Stop { None, Time, Memory };
+    struct Result
+    {
+        Stop stop = Stop::None;
+        std::int64_t grownBytes = 0; // resident memory gained during the run (negative: given back)
+    };
+
     explicit ScriptWatchdog(std::function<void()> onExpire);
     ~ScriptWatchdog();
     ScriptWatchdog(const ScriptWatchdog &) = delete;
     ScriptWatchdog &operator=(const ScriptWatchdog &) = delete;
 
-    // Starts timing one run.
-    void Arm(std::chrono::milliseconds limit);
-    // Ends the run; true when onExpire was called for it. After this returns,
-    // onExpire is not called again until the next Arm.
-    bool Disarm();
+    // Starts watching one run: it may take limit, and grow the process by
+    // memoryBudget bytes.
+    void Arm(std::chrono::milliseconds limit, std::int64_t memoryBudget);
+    // Whether onExpire has been called for the armed run.
+    bool HasFired();
+    // Ends the run. After this returns, onExpire is not called again until the
+    // next Arm.
+    Result Disarm();
+
+    // The process's resident memory in bytes (0 when it cannot be read).
+    static std::int64_t ResidentBytes();
 
 private:
     void loop();
@@ -30,8 +45,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::chrono::steady_clock::time_point m_deadline;
+    std::int64_t m_startResident = 0;
+    std::int64_t m_memoryBudget = 0;
     bool m_armed = false;
-    bool m_fired = false;
+    Stop m_stop = Stop::None;
     bool m_quit = false;
     std::thread m_thread;
 };

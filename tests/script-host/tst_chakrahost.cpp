@@ -5,6 +5,7 @@
 
 #include "RecordingTerminal.h"
 #include "script-host/ChakraHost.h"
+#include "script-host/ScriptWatchdog.h"
 
 #include <memory>
 
@@ -227,12 +228,58 @@ private slots:
         QCOMPARE(got, QString("chakrahost: fatal error: internal error: Runtime is active on another thread."));
     }
 
-    void promiseContinuationsRunAfterTheRun()
+    void promiseContinuationsRunBeforeTheRunReturns()
     {
-        QCOMPARE(host.runScript("var settled = 0; Promise.resolve().then(function () { settled = 1; }); settled"),
-                 QString("0"));
+        // A chain, a thenable in it, and the order they take.
+        QCOMPARE(host.runScript("var log = []; Promise.resolve().then(function () { log.push('a');"
+                                " return {then: function (ok) { log.push('t'); ok(); }}; })"
+                                ".then(function () { log.push('b'); }); log.push('sync'); log.length"),
+                 QString("1"));
+        QCOMPARE(host.runScript("log.join()"), QString("sync,a,t,b"));
+        // A run that fails after queueing one.
+        QCOMPARE(host.runScript("Promise.resolve().then(function () { log.push('c'); }); throw new Error('x')"),
+                 QString("x"));
+        QCOMPARE(host.runScript("log.join()"), QString("sync,a,t,b,c"));
+    }
+
+    void endlessContinuationIsInterrupted_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("checkRun");
+        // spin() stands for an endless loop but ends after 3 s, so that a host
+        // that lets continuations run unwatched fails instead of hanging.
+        const QString spin = "var stop = Date.now() + 3000; function spin() { while (Date.now() < stop) {} }\n";
+        QTest::newRow("then") << spin + "Promise.resolve(1).then(function () { spin(); });" << false;
+        QTest::newRow("late in a chain")
+            << spin + "Promise.resolve().then(function () {}).then(function () { return 2; }).then(spin);" << false;
+        QTest::newRow("endless chain of quick ones")
+            << spin + "(function next() { if (Date.now() < stop) Promise.resolve().then(next); })();" << false;
+        QTest::newRow("queued by a failing run") << spin + "Promise.reject(0).catch(spin); null.x;" << false;
+        QTest::newRow("check run") << spin + "Promise.resolve().then(spin); new Uint8Array([1])" << true;
+    }
+    void endlessContinuationIsInterrupted()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, checkRun);
+        ChakraHost::SetRunTimeLimitMs(300);
+        QString got;
+        bool ok = true;
+        std::optional<QByteArray> buf = QByteArray("stale");
+        if (checkRun)
+            got = host.runScript(script, QByteArray("\x01"), buf);
+        else
+            got = host.runScript(script, QString("x"), &ok);
+        ChakraHost::SetRunTimeLimitMs(10000);
+        QVERIFY(!ok || checkRun);
+        QVERIFY(!buf || !checkRun);
+        QCOMPARE(got, QString("Script was terminated: it ran longer than 0.3 s."));
+        // Nothing of the stopped run is left to run later, and the next runs work.
         QCoreApplication::processEvents();
-        QTRY_COMPARE(host.runScript("settled"), QString("1"));
+        RecordingTerminal page;
+        ChakraHost::SetUartPage(&page);
+        QCOMPARE(host.runScript("receive.write('next'); typeof spin"), QString("undefined"));
+        QCOMPARE(page.writes, (QList<RecordingTerminal::Write>{{"next", QString()}}));
+        ChakraHost::SetUartPage(nullptr);
     }
 
     void endlessScriptIsInterrupted_data()
@@ -274,6 +321,64 @@ private slots:
         QCOMPARE(host.runScript("SourceDataBuffer", QByteArray("\x07"), buf), QString("no error"));
         QCOMPARE(*buf, QByteArray("\x07"));
         ChakraHost::SetRunTimeLimitMs(10000);
+    }
+
+    // The scripts grow at a bounded pace (in time, not in steps), so that a host
+    // without the memory limit stops them by time long before they hold GBs.
+    void memoryHogIsStoppedAndItsMemoryComesBack_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<int>("memoryLimitMb");
+        QTest::addColumn<QString>("result");
+        const QString byMemory = "Script was terminated: it used more than 16 MB of memory.";
+        // The time limit is the guard: without a memory limit the paced scripts
+        // hold some tens of MB when it stops them.
+        QTest::newRow("arrays kept in a global")
+            << "var hog = []; var t0 = Date.now();"
+               " while (true) if (Date.now() - t0 >= hog.length * 2) hog.push(new Array(1 << 14).fill(1.5));"
+            << 3000 << 16 << byMemory;
+        QTest::newRow("doubling string")
+            << "var hog = 'x'; var t0 = Date.now();"
+               " while (true) if (Date.now() - t0 >= hog.length / 8192) hog = hog + hog;"
+            << 3000 << 16 << byMemory;
+        QTest::newRow("stopped by time, holding memory")
+            << "var hog = []; for (var i = 0; i < 96; ++i) hog.push(new Array(1 << 14).fill(1.5)); while (true) {}"
+            << 300 << 256 << "Script was terminated: it ran longer than 0.3 s.";
+    }
+    void memoryHogIsStoppedAndItsMemoryComesBack()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, timeLimitMs);
+        QFETCH(int, memoryLimitMb);
+        QFETCH(QString, result);
+        ChakraHost::SetRunTimeLimitMs(timeLimitMs);
+        ChakraHost::SetRunMemoryLimitMb(memoryLimitMb);
+        const qint64 before = ScriptWatchdog::ResidentBytes();
+        bool ok = true;
+        const QString got = host.runScript(script, QString("x"), &ok);
+        const qint64 after = ScriptWatchdog::ResidentBytes();
+        ChakraHost::SetRunMemoryLimitMb(256);
+        ChakraHost::SetRunTimeLimitMs(10000);
+        QVERIFY(!ok);
+        QCOMPARE(got, result);
+        QCOMPARE(host.runScript("typeof hog"), QString("undefined"));
+        // Each run held 12 MB or more when it was stopped.
+        QVERIFY2(after - before < 6 * 1024 * 1024, qPrintable(QString("%1 KB kept").arg((after - before) / 1024)));
+    }
+
+    void whatRunsKeepIsBoundedToo()
+    {
+        ChakraHost::SetRunMemoryLimitMb(16);
+        QString got;
+        // 2 MB a run: a host without the bound ends the loop holding 100 MB.
+        for (int run = 0; run < 50 && !got.startsWith("Script was terminated"); ++run) {
+            got = host.runScript("this.kept = this.kept || [];"
+                                 " for (var i = 0; i < 16; ++i) kept.push(new Array(1 << 14).fill(1.5)); kept.length");
+        }
+        ChakraHost::SetRunMemoryLimitMb(256);
+        QCOMPARE(got, QString("Script was terminated: it used more than 16 MB of memory."));
+        QCOMPARE(host.runScript("typeof kept"), QString("undefined"));
     }
 };
 
