@@ -245,6 +245,12 @@ QFuture<bool> ExCommandControl::sendRow(ExCommands *row, const QString &str)
     QString text = ExCommandText::RowSendText(str, hex, row->IsCRLF().value_or(false), _lineBreakString);
     if (text.isEmpty() || !m_uartPage)
         return QtFuture::makeReadyFuture(false);
+    // An imported file can hold any text in a hex row; the converter would
+    // invent bytes for what is not hex.
+    if (hex && !TypeExtension::IsLegalHex(text)) {
+        showMessage(QStringLiteral("HEXLegalChar"));
+        return QtFuture::makeReadyFuture(false);
+    }
     text = TypeExtension::DetectionCRLF(text);
     text = m_uartPage->SetStringLineBreak(text);
     m_uartPage->WriteSendStrToEditBoxAsync(text);

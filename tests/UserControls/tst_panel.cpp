@@ -180,6 +180,41 @@ private slots:
         QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ComNoOpen")});
     }
 
+    void illegalHexRowIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << "ZZ";
+        QTest::newRow("prefix") << "0x41";
+        QTest::newRow("one bad digit") << "41 4G";
+        QTest::newRow("tab") << "41\t42";
+    }
+    void illegalHexRowIsRefused()
+    {
+        QFETCH(QString, text);
+        writeList("L", "SendCmd,1\r\nSendCmd,2\r\n");
+        RecordingHost host;
+        auto panel = loadedPanel(&host);
+        QVERIFY(panel);
+        panel->SetLineBreakString("\r\n");
+        ExCommands *row = panel->listExCommand().at(0);
+        row->SetHexSend(true);
+        row->SetIsCRLF(true);
+        row->SetText(text);
+        panel->SendOneCmdAsync(0, std::nullopt);
+        QVERIFY(host.sent.isEmpty());
+        QVERIFY(host.echoes.isEmpty());
+        QCOMPARE(toastTexts(panel.get()), QStringList{res("HEXLegalChar")});
+        clearToasts(panel.get());
+
+        // A list refuses the row the same way and goes on with the next line.
+        panel->listExCommand().at(1)->SetText("next");
+        QSignalSpy ended(panel.get(), &ExCommandControl::RunEnded);
+        panel->BtnCmdListSend->click();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(host.sent, QList<QByteArray>{"next"});
+        QCOMPARE(toastTexts(panel.get()), QStringList{res("HEXLegalChar")});
+    }
+
     void buttonAndEnterSendThroughTheRow()
     {
         RecordingHost host;
