@@ -12,7 +12,11 @@ std::optional<QString> CmdFileIo::ReadText(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(f.readAll());
+    // A file can open and still fail to read (an I/O error): that is no text.
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromUtf8(data);
 }
 
 bool CmdFileIo::WriteText(const QString &path, const QString &text)

@@ -88,15 +88,33 @@ void ExCommandControl::importPanel()
 bool ExCommandControl::ExportTo(const QString &path)
 {
     QList<ExCommandFile::ListFile> lists;
-    const QDir folder(CmdFileIo::CommandFolder());
+    QStringList unreadable;
+    QStringList unnamed;
+    const QString folder = CmdFileIo::CommandFolder();
     for (const QString &name :
-         folder.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
-        lists.append({name, stripBom(CmdFileIo::ReadText(folder.filePath(name)).value_or(QString()))});
+         QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive, QDir::Name)) {
+        // The import takes no other names back (it would stop there); an
+        // unreadable list written empty would replace the list on import.
+        const auto file = SafeFileName::PathIn(folder, name);
+        if (!file) {
+            unnamed.append(name);
+            continue;
+        }
+        const std::optional<QString> text = CmdFileIo::ReadText(*file);
+        if (!text) {
+            unreadable.append(name);
+            continue;
+        }
+        lists.append({name, stripBom(*text)});
     }
     if (!CmdFileIo::WriteText(path, ExCommandFile::BuildText(m_listExCommand, lists))) {
         showMessage(QStringLiteral("WriteFileError"));
         return false;
     }
+    if (!unreadable.isEmpty())
+        showMessage(QStringLiteral("ReadFileError"), unreadable.join(QStringLiteral(", ")));
+    if (!unnamed.isEmpty())
+        showMessage(QStringLiteral("IllegalCharacters"), unnamed.join(QStringLiteral(", ")));
     return true;
 }
 
@@ -127,7 +145,7 @@ bool ExCommandControl::ImportFrom(const QString &path)
     for (const ExCommandFile::ListFile &list : ExCommandFile::ListBlocks(lines)) {
         // A list name is only ever a name inside the list folder.
         const auto target = SafeFileName::PathIn(folder, list.fileName);
-        if (!target || list.fileName.contains(QLatin1Char('\\'))) {
+        if (!target) {
             showMessage(QStringLiteral("ParameterError"), list.fileName);
             customCmd->InitAsync();
             return false;

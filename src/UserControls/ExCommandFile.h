@@ -12,12 +12,20 @@ class ExCommands;
 // note, "((:Notes:))note"), five empty lines, then per list its file name, its
 // text and "Config End" followed by two empty lines, and two empty lines at the
 // end. Every line ends with "\r\n". Pure text rules; the panel does the files.
+//
+// Text the plain layout cannot hold (a line break, the note marker in a row's
+// text, a list line "Config End") is written escaped, and the first of the five
+// empty lines then says so (EscapeMark). Escaped: "\\" for a backslash, "\r"
+// and "\n" for the line breaks, and a backslash before any other character
+// keeps it as it is ("((\:Notes:))", "\Config End"). Files without the mark,
+// as older versions wrote them, are read as they stand.
 class ExCommandFile
 {
 public:
     static const QString Header;
     static const QString NotesMark;
     static const QString ConfigEnd;
+    static const QString EscapeMark;
 
     struct ListFile
     {

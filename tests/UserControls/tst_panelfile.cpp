@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 #include "UserControls/CustomCmd.h"
+#include "UserControls/ExCommandListView.h"
+#include "UserControls/ExCommandRow.h"
 #include "UserControls/ExCommandControl.h"
 #include "UserControls/ExCommandFile.h"
 #include "UserControls/ExCommands.h"
@@ -10,6 +12,7 @@
 #include "tst_panel_host.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -148,6 +151,97 @@ private slots:
         QCOMPARE(AppConfig::ReadBool("ExCommandsConfigIsCRLF112"), true);
     }
 
+    void everyTextComesBackFromTheFile()
+    {
+        QString everyChar; // every byte value as text, line breaks and backslash included
+        for (int c = 0; c < 256; ++c)
+            everyChar += QChar(c);
+        QByteArray everyByte;
+        for (int b = 0; b < 256; ++b)
+            everyByte += char(b);
+        struct Row
+        {
+            bool hex;
+            QString text;
+            QString notes;
+        };
+        const QList<Row> rows = {
+            {true, QString::fromLatin1(everyByte.toHex(' ').toUpper()), everyChar},
+            {false, everyChar, QString()},
+            {false, "a((:Notes:))b", "n((:Notes:))m\r\nsecond line"},
+            {false, "x(", ":Notes:))"},
+            {false, "ends in a backslash \\", "\\r is no line break"},
+            {false, ",True,False,", ",,"},
+            {false, QString::fromUtf8("中文 日本語 😀 é"), QString::fromUtf8("ノート")},
+            {false, "\r\n\n\r", "\n"},
+            {false, "Config End", "Tarvelo ExCommand"},
+            {false, "a.ini", "Escaped Text"},
+        };
+        const QByteArray listText = "SendCmd,1\r\nConfig End\r\n\\back\\\r\nnot a.ini name\r\nDelay,1";
+        const QString path = m_out.filePath("every.ini");
+        {
+            auto panel = loadedPanel();
+            QVERIFY(panel);
+            panel->show();
+            for (int i = 0; i < rows.size(); ++i) {
+                ExCommands *row = panel->listExCommand().at(i);
+                row->SetHexSend(rows.at(i).hex);
+                row->SetText(rows.at(i).text);
+                row->SetNotes(rows.at(i).notes);
+            }
+            // A hex row holding a line break, turned into text.
+            ExCommands *toggled = panel->listExCommand().at(20);
+            toggled->SetHexSend(true);
+            toggled->SetText("41 0D 0A 42");
+            ExCommandRow *w = panel->listView->ScrollIntoView(20);
+            QVERIFY(w);
+            w->CheckBoxHex->click();
+            QCOMPARE(toggled->Text(), QStringLiteral("A\r\nB"));
+            panel->listExCommand().at(599)->SetText("last\n");
+            QDir().mkpath(listFolder());
+            writeFile(QDir(listFolder()).filePath("a.ini"), listText);
+            writeFile(QDir(listFolder()).filePath("b.ini"), "SendCmd,2\r\n");
+            QVERIFY(panel->ExportTo(path));
+        }
+        m_env.reset();
+        m_env = std::make_unique<TestEnv>(); // another device: no rows, no lists
+        {
+            auto panel = loadedPanel();
+            QVERIFY(panel);
+            QVERIFY(panel->ImportFrom(path));
+            for (int i = 0; i < rows.size(); ++i) {
+                const ExCommands *row = panel->listExCommand().at(i);
+                QCOMPARE(row->HexSend(), std::optional<bool>(rows.at(i).hex));
+                QCOMPARE(row->Text(), rows.at(i).text);
+                QCOMPARE(row->Notes(), rows.at(i).notes);
+            }
+            QCOMPARE(panel->listExCommand().at(20)->Text(), QStringLiteral("A\r\nB"));
+            QCOMPARE(panel->listExCommand().at(20)->HexSend(), std::optional<bool>(false));
+            QCOMPARE(panel->listExCommand().at(599)->Text(), QStringLiteral("last\n"));
+            QVERIFY(toastTexts(panel.get()).isEmpty());
+        }
+        QCOMPARE(readFile(QDir(listFolder()).filePath("a.ini")), listText + "\r\n");
+        QCOMPARE(readFile(QDir(listFolder()).filePath("b.ini")), QByteArray("SendCmd,2\r\n"));
+    }
+
+    void exportLeavesOutAListItCannotRead()
+    {
+        auto panel = loadedPanel();
+        QVERIFY(panel);
+        QDir().mkpath(listFolder());
+        writeFile(QDir(listFolder()).filePath("a.ini"), "SendCmd,1\r\n");
+        // Opens, then fails to read, also for root.
+        QVERIFY(QFile::link("/proc/self/mem", QDir(listFolder()).filePath("broken.ini")));
+        writeFile(QDir(listFolder()).filePath("c.ini"), "SendCmd,3\r\n");
+        const QString path = m_out.filePath("partial.ini");
+        QVERIFY(panel->ExportTo(path));
+        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ReadFileError") + ": broken.ini"});
+        const QByteArray text = readFile(path);
+        QVERIFY(!text.contains("broken.ini"));
+        QVERIFY(text.contains("a.ini\r\nSendCmd,1\r\nConfig End\r\n"));
+        QVERIFY(text.contains("c.ini\r\nSendCmd,3\r\nConfig End\r\n"));
+    }
+
     void importRowLines_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -162,6 +256,10 @@ private slots:
         QTest::newRow("empty note after marker") << QByteArray("False,False,t((:Notes:))") << false << false << "t" << "";
         QTest::newRow("second marker is note text")
             << QByteArray("False,False,t((:Notes:))n((:Notes:))m") << false << false << "t" << "n((:Notes:))m";
+        // Files of older versions hold text as it stands, backslashes included.
+        QTest::newRow("backslashes as written by older versions")
+            << QByteArray("False,False,C:\\new\\r\\n((:Notes:))a\\b\\") << false << false << "C:\\new\\r\\n"
+            << "a\\b\\";
     }
     void importRowLines()
     {
