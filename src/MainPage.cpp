@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -99,6 +101,11 @@ MainPage::MainPage(const QStringList &arguments, QWidget *parent)
     qApp->installEventFilter(this);
 
     connect(AppLifecycle::Instance(), &AppLifecycle::Suspending, this, &MainPage::OnSuspending);
+    // The store may meet a problem on any thread, and before this page shows.
+    AppConfig::SetNoticeHandler([page = QPointer<MainPage>(this)](const AppConfig::Notice &notice) {
+        QMetaObject::invokeMethod(
+            qApp, [page, notice] { if (page) page->ShowSettingsNotice(notice); }, Qt::QueuedConnection);
+    });
 
     m_tipTimer.setSingleShot(true);
     connect(&m_tipTimer, &QTimer::timeout, this, &MainPage::TipTimer_Tick);
@@ -107,6 +114,7 @@ MainPage::MainPage(const QStringList &arguments, QWidget *parent)
 
 MainPage::~MainPage()
 {
+    AppConfig::SetNoticeHandler({});
     qApp->removeEventFilter(this);
 }
 
@@ -250,6 +258,32 @@ void MainPage::OnSuspending()
     BackgroundExtendedRunning::Closed();
     if (App::serialPort)
         App::serialPort->SaveConfig();
+}
+
+QString MainPage::SettingsNoticeText(const AppConfig::Notice &notice)
+{
+    if (notice.problem == AppConfig::Problem::DamagedFileKept)
+        return GetResString("SettingsDamagedKept").arg(QDir::toNativeSeparators(notice.file));
+    QString reason;
+    switch (notice.problem) {
+    case AppConfig::Problem::FileNotRead:
+        reason = GetResString("SettingsReasonNotRead");
+        break;
+    case AppConfig::Problem::FolderNotCreated:
+        reason = GetResString("SettingsReasonFolder");
+        break;
+    default:
+        reason = GetResString("SettingsReasonWrite");
+        break;
+    }
+    if (!notice.detail.isEmpty())
+        reason += QStringLiteral(" (") + notice.detail + QLatin1Char(')');
+    return GetResString("SettingsNotSaved").arg(QDir::toNativeSeparators(notice.file), reason);
+}
+
+void MainPage::ShowSettingsNotice(const AppConfig::Notice &notice)
+{
+    NotificationDialog(this).Show(SettingsNoticeText(notice));
 }
 
 QString MainPage::ReviewUrl()

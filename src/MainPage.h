@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Velkin/foundation/AppConfig.h"
+
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +36,9 @@ public:
     // The review prompt's timer fired: ask once.
     void TipTimer_Tick();
     void SerialPort_ComRefresh();
+    // Tells the user what went wrong with the settings file.
+    void ShowSettingsNotice(const AppConfig::Notice &notice);
+    static QString SettingsNoticeText(const AppConfig::Notice &notice);
 
     bool IsBackButtonVisible() const { return m_backVisible; }
     bool IsSecondaryFrameVisible() const;

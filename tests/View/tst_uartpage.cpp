@@ -325,6 +325,23 @@ private slots:
         QCOMPARE(pty.readMaster(1, 3000), QByteArray("A"));
     }
 
+    // A hex send box restored with text that is not hexadecimal: a key typed
+    // at the start is the only thing taken away.
+    void hexFilterTakesOnlyTheKeyTypedAtTheStart()
+    {
+        Rig rig;
+        AppConfig::Save(QStringLiteral("HexSend"), true);
+        AppConfig::Save(QStringLiteral("SendWindowsText"), QStringLiteral("hello world"));
+        rig.makePage();
+        QVERIFY(rig.el<UartCheckBox>("ChkHexSend")->IsOn());
+        auto *box = rig.el<QPlainTextEdit>("TxtSend");
+        QCOMPARE(box->toPlainText(), QStringLiteral("hello world"));
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(box, QStringLiteral("A"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("hello world"));
+        QCOMPARE(box->textCursor().position(), 0);
+    }
+
     void escSendsUnlessSwitchedOff()
     {
         Rig rig;

@@ -10,6 +10,7 @@
 #include "Velkin/foundation/AppException.h"
 #include "Velkin/foundation/ExceptionGuard.h"
 #include "Velkin/ports/SerialPort.h"
+#include "FileReplaceWatch.h"
 #include "PtyPair.h"
 
 #include <QDesktopServices>
@@ -252,6 +253,9 @@ private slots:
         while (!out.contains("ready") && child.waitForReadyRead(15000))
             out += child.readAllStandardOutput();
         QVERIFY2(out.contains("ready"), out.constData());
+        // Every owner saves on the way out, into one write of the file.
+        FileReplaceWatch writes(data.path(), QStringLiteral("settings.json"));
+        QVERIFY(writes.isValid());
         // Keeps the device busy until the program has ended; never waits on a
         // full buffer.
         ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
@@ -273,6 +277,7 @@ private slots:
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(15000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(writes.count(), 1);
 
         AppConfig::SetFolder(data.path());
         QCOMPARE(AppConfig::ReadString(QStringLiteral("SerialConfigBaudRate")), std::optional<QString>(QStringLiteral("115200")));

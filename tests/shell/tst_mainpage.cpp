@@ -6,6 +6,9 @@
 #include "AppPalette.h"
 #include "MainPage.h"
 
+#include "View/SetPage.h"
+#include "Velkin/UserControls/ConfigToggleSwitch.h"
+
 #include "Velkin/UserControls/Dialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -16,6 +19,7 @@
 #include "Velkin/UserControls/ToastPopup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -205,6 +209,57 @@ private slots:
         for (auto *toast : window.findChildren<ToastPopup *>())
             shown.append(toast->Text());
         QCOMPARE(shown, QStringList{GetResString("EncodeError")});
+    }
+
+    // A settings file that does not parse is kept under another name and the
+    // user is told once, in the program's texts, where it went; a later failure
+    // to save is told once too, naming the file and the reason, and the value
+    // chosen stays for the run.
+    void settingsFileProblemsAreToldOnce()
+    {
+        LoadResLanguage(QStringLiteral("en-US"));
+        TestEnv env;
+        const QString file = env.dataFolder() + QStringLiteral("/settings.json");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"AppTheme\":{\"t\":\"i\",\"v\":2},}");
+        }
+        AppConfig::SetFolder(env.dataFolder()); // the program starts on that file
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList kept = QDir(env.dataFolder()).entryList({QStringLiteral("settings.json.damaged-*")});
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir::toNativeSeparators(env.dataFolder() + QLatin1Char('/') + kept[0]);
+        const auto shown = [&window] {
+            QStringList texts;
+            for (auto *toast : window.findChildren<ToastPopup *>())
+                texts.append(toast->Text());
+            return texts;
+        };
+        QTRY_COMPARE(shown(), QStringList{GetResString("SettingsDamagedKept").arg(keptPath)});
+        QVERIFY(GetResString("SettingsDamagedKept") != QStringLiteral("SettingsDamagedKept"));
+
+        // The file turns into a folder while the program runs.
+        QVERIFY(QFile::remove(file) || !QFile::exists(file));
+        QVERIFY(QDir().mkpath(file));
+        auto *settings = page->SetFrame->findChild<SetPage *>();
+        QVERIFY(settings);
+        auto *esc = settings->findChild<ConfigToggleSwitch *>(QStringLiteral("IsEscSendSw"));
+        QVERIFY(esc);
+        esc->SetIsOn(!esc->IsOn());
+        esc->SetIsOn(!esc->IsOn());
+        esc->SetIsOn(false);
+        QTRY_COMPARE(shown().size(), 2);
+        const QString failure = shown().at(1);
+        QVERIFY2(failure.contains(QDir::toNativeSeparators(file)), qPrintable(failure));
+        QVERIFY2(failure.contains(GetResString("SettingsReasonWrite")), qPrintable(failure));
+        QTest::qWait(50);
+        QCOMPARE(shown().size(), 2);
+        QCOMPARE(AppConfig::ReadBool(QStringLiteral("IsEscSend")), std::optional<bool>(false));
     }
 
     void reviewPromptIsDue_data()

@@ -1,12 +1,20 @@
 #include "Velkin/foundation/AppConfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QVariant>
+#include <QtDebug>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -16,7 +24,16 @@ struct Store
     bool loaded = false;
     QString folder;
     QVariantMap values;
+    // Entries of the file that are not ours to read: written back unchanged.
+    QJsonObject foreign;
     QString lastError;
+    // Set when an existing file could not be read: it must not be replaced.
+    bool readOnly = false;
+    int batchDepth = 0;
+    bool dirty = false;
+    QSet<AppConfig::Problem> reported;
+    std::vector<AppConfig::Notice> pending;
+    std::function<void(const AppConfig::Notice &)> handler;
 };
 
 Store &store()
@@ -38,61 +55,142 @@ QString settingsFile(const Store &s)
     return s.folder + QStringLiteral("/settings.json");
 }
 
-// JSON keeps ints, bools, doubles and strings apart; a double that holds a whole
-// number is written as such, so the stored type travels beside the value.
-QJsonObject toJson(const QVariantMap &values)
+void report(Store &s, AppConfig::Problem problem, const QString &file, const QString &detail)
 {
-    QJsonObject root;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        QJsonObject entry;
-        const QVariant &v = it.value();
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            entry.insert(QStringLiteral("t"), QStringLiteral("b"));
-            entry.insert(QStringLiteral("v"), v.toBool());
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            entry.insert(QStringLiteral("t"), QStringLiteral("i"));
-            entry.insert(QStringLiteral("v"), v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            entry.insert(QStringLiteral("t"), QStringLiteral("d"));
-            entry.insert(QStringLiteral("v"), v.toDouble());
-            break;
-        default:
-            entry.insert(QStringLiteral("t"), QStringLiteral("s"));
-            entry.insert(QStringLiteral("v"), v.toString());
-            break;
+    if (s.reported.contains(problem))
+        return;
+    s.reported.insert(problem);
+    s.pending.push_back({problem, file, detail});
+}
+
+// Hands pending notices to the handler; called with the lock released, so a
+// handler may use the store.
+void deliverNotices()
+{
+    Store &s = store();
+    std::vector<AppConfig::Notice> notices;
+    std::function<void(const AppConfig::Notice &)> handler;
+    {
+        QMutexLocker locker(&s.lock);
+        if (!s.handler || s.pending.empty())
+            return;
+        notices.swap(s.pending);
+        handler = s.handler;
+    }
+    for (const AppConfig::Notice &n : notices)
+        handler(n);
+}
+
+// Each value is written as {"t": type, "v": value}, so the type travels beside
+// it: "b" bool, "i" integer, "d" double, "s" string, "l" list, "m" map (of such
+// entries). False for a value the store cannot give back as it was.
+bool toEntry(const QVariant &v, QJsonObject *entry)
+{
+    const auto put = [entry](const char *type, const QJsonValue &value) {
+        entry->insert(QStringLiteral("t"), QLatin1String(type));
+        entry->insert(QStringLiteral("v"), value);
+        return true;
+    };
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return put("b", v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return put("i", v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return false;
+        return put("i", v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // JSON has no NaN or infinity: they would come back as nothing.
+        if (!std::isfinite(v.toDouble()))
+            return false;
+        return put("d", v.toDouble());
+    case QMetaType::QString:
+        return put("s", v.toString());
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QJsonArray items;
+        for (const QVariant &item : v.toList()) {
+            QJsonObject e;
+            if (!toEntry(item, &e))
+                return false;
+            items.append(e);
         }
-        root.insert(it.key(), entry);
+        return put("l", items);
     }
-    return root;
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QJsonObject items;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            QJsonObject e;
+            if (!toEntry(it.value(), &e))
+                return false;
+            items.insert(it.key(), e);
+        }
+        return put("m", items);
+    }
+    default:
+        return false;
+    }
 }
 
-QVariantMap fromJson(const QJsonObject &root)
+// The value of an entry written by toEntry; nothing for anything else.
+std::optional<QVariant> fromEntry(const QJsonValue &json)
 {
-    QVariantMap values;
-    for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
-        const QJsonObject entry = it.value().toObject();
-        const QString t = entry.value(QStringLiteral("t")).toString();
-        const QJsonValue v = entry.value(QStringLiteral("v"));
-        if (t == QLatin1String("b") && v.isBool())
-            values.insert(it.key(), v.toBool());
-        else if (t == QLatin1String("i") && v.isDouble())
-            values.insert(it.key(), int(v.toInteger()));
-        else if (t == QLatin1String("d") && v.isDouble())
-            values.insert(it.key(), v.toDouble());
-        else if (t == QLatin1String("s") && v.isString())
-            values.insert(it.key(), v.toString());
-        // Anything else was not written by us: leave it out, never guess.
+    const QJsonObject entry = json.toObject();
+    if (entry.size() != 2)
+        return std::nullopt;
+    const QString t = entry.value(QStringLiteral("t")).toString();
+    const QJsonValue v = entry.value(QStringLiteral("v"));
+    if (t == QLatin1String("b") && v.isBool())
+        return QVariant(v.toBool());
+    if (t == QLatin1String("i") && v.isDouble()) {
+        const double d = v.toDouble();
+        if (d != std::floor(d))
+            return std::nullopt;
+        const qint64 n = v.toInteger();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+        return QVariant(qlonglong(n));
     }
-    return values;
+    if (t == QLatin1String("d") && v.isDouble())
+        return QVariant(v.toDouble());
+    if (t == QLatin1String("s") && v.isString())
+        return QVariant(v.toString());
+    if (t == QLatin1String("l") && v.isArray()) {
+        QVariantList items;
+        for (const QJsonValue &item : v.toArray()) {
+            const auto value = fromEntry(item);
+            if (!value)
+                return std::nullopt;
+            items.append(*value);
+        }
+        return QVariant(items);
+    }
+    if (t == QLatin1String("m") && v.isObject()) {
+        QVariantMap items;
+        const QJsonObject map = v.toObject();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            const auto value = fromEntry(it.value());
+            if (!value)
+                return std::nullopt;
+            items.insert(it.key(), *value);
+        }
+        return QVariant(items);
+    }
+    return std::nullopt;
 }
 
+// A file that does not parse is moved aside (never overwritten) and the store
+// starts empty; a file that cannot be read at all blocks every write.
 void ensureLoaded(Store &s)
 {
     if (s.loaded)
@@ -100,66 +198,188 @@ void ensureLoaded(Store &s)
     s.loaded = true;
     if (s.folder.isEmpty())
         s.folder = defaultFolder();
-    QFile f(settingsFile(s));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = settingsFile(s);
+    if (!QFileInfo::exists(path))
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    if (doc.isObject())
-        s.values = fromJson(doc.object());
+    QFile f(path);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly))
+        data = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        s.readOnly = true;
+        report(s, AppConfig::Problem::FileNotRead, path, f.errorString());
+        return;
+    }
+    f.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonObject root = doc.object();
+        for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+            if (const auto value = fromEntry(it.value()))
+                s.values.insert(it.key(), *value);
+            else
+                s.foreign.insert(it.key(), it.value());
+        }
+        return;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    const QString reason = error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
+                                                                   : error.errorString();
+    if (QFile::rename(path, kept)) {
+        report(s, AppConfig::Problem::DamagedFileKept, kept, reason);
+    } else {
+        s.readOnly = true;
+        report(s, AppConfig::Problem::FileNotRead, path, reason);
+    }
 }
 
 bool writeFile(Store &s)
 {
+    const QString path = settingsFile(s);
+    if (s.readOnly) {
+        s.lastError = QStringLiteral("%1 could not be read, so it is not replaced").arg(path);
+        return false;
+    }
     if (!QDir().mkpath(s.folder)) {
         s.lastError = QStringLiteral("cannot create %1").arg(s.folder);
+        report(s, AppConfig::Problem::FolderNotCreated, s.folder, QString());
         return false;
     }
-    QSaveFile f(settingsFile(s));
+    QJsonObject root = s.foreign;
+    for (auto it = s.values.cbegin(); it != s.values.cend(); ++it) {
+        QJsonObject entry;
+        toEntry(it.value(), &entry); // only storable values get here
+        root.insert(it.key(), entry);
+    }
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         s.lastError = f.errorString();
+        report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
         return false;
     }
-    f.write(QJsonDocument(toJson(s.values)).toJson(QJsonDocument::Indented));
+    f.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     if (!f.commit()) {
         s.lastError = f.errorString();
+        report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
         return false;
     }
     s.lastError.clear();
+    s.dirty = false;
     return true;
+}
+
+// Puts value under key in memory; false (nothing changed) when it cannot be stored.
+bool put(Store &s, const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        if (s.values.remove(key) + int(s.foreign.contains(key)) > 0) {
+            s.foreign.remove(key);
+            s.dirty = true;
+        }
+        return true;
+    }
+    QJsonObject probe;
+    if (!toEntry(value, &probe)) {
+        s.lastError = QStringLiteral("a value of type %1 cannot be stored (key %2)")
+                          .arg(QString::fromLatin1(value.metaType().name()), key);
+        qWarning().noquote() << "AppConfig:" << s.lastError;
+        return false;
+    }
+    // The same value of the same type again: nothing to write.
+    const auto old = s.values.constFind(key);
+    if (old != s.values.constEnd() && old->typeId() == value.typeId() && *old == value)
+        return true;
+    s.values.insert(key, value);
+    s.foreign.remove(key);
+    s.dirty = true;
+    return true;
+}
+
+// Writes now unless a batch is open.
+bool commit(Store &s)
+{
+    if (s.batchDepth > 0 || !s.dirty)
+        return true;
+    return writeFile(s);
 }
 
 } // namespace
 
 bool AppConfig::Save(const QString &key, const QVariant &value)
 {
-    Store &s = store();
-    QMutexLocker locker(&s.lock);
-    ensureLoaded(s);
-    s.values.insert(key, value);
-    return writeFile(s);
+    bool ok = false;
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        ensureLoaded(s);
+        ok = put(s, key, value);
+        ok = commit(s) && ok;
+    }
+    deliverNotices();
+    return ok;
 }
 
 bool AppConfig::SaveMany(const QVariantMap &values)
 {
-    if (values.isEmpty())
-        return true;
+    bool ok = true;
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        ensureLoaded(s);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            ok = put(s, it.key(), it.value()) && ok;
+        ok = commit(s) && ok;
+    }
+    deliverNotices();
+    return ok;
+}
+
+AppConfig::Batch::Batch()
+{
     Store &s = store();
     QMutexLocker locker(&s.lock);
-    ensureLoaded(s);
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        s.values.insert(it.key(), it.value());
-    return writeFile(s);
+    ++s.batchDepth;
+}
+
+AppConfig::Batch::~Batch()
+{
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        if (--s.batchDepth == 0)
+            commit(s);
+    }
+    deliverNotices();
+}
+
+void AppConfig::SetNoticeHandler(std::function<void(const Notice &)> handler)
+{
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        ensureLoaded(s);
+        s.handler = std::move(handler);
+    }
+    deliverNotices();
 }
 
 std::optional<QVariant> AppConfig::Read(const QString &key)
 {
-    Store &s = store();
-    QMutexLocker locker(&s.lock);
-    ensureLoaded(s);
-    auto it = s.values.constFind(key);
-    if (it == s.values.constEnd())
-        return std::nullopt;
-    return it.value();
+    std::optional<QVariant> value;
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        ensureLoaded(s);
+        auto it = s.values.constFind(key);
+        if (it != s.values.constEnd())
+            value = it.value();
+    }
+    deliverNotices();
+    return value;
 }
 
 std::optional<QString> AppConfig::ReadString(const QString &key)
@@ -203,8 +423,17 @@ QString AppConfig::LocalFolder()
         ensureLoaded(s);
         folder = s.folder;
     }
+    deliverNotices();
     QDir().mkpath(folder);
     return folder;
+}
+
+QString AppConfig::SettingsFile()
+{
+    Store &s = store();
+    QMutexLocker locker(&s.lock);
+    ensureLoaded(s);
+    return settingsFile(s);
 }
 
 int AppConfig::AppTheme()
@@ -214,8 +443,7 @@ int AppConfig::AppTheme()
 
 void AppConfig::SetAppTheme(std::optional<int> value)
 {
-    if (value)
-        Save(QStringLiteral("AppTheme"), *value);
+    Save(QStringLiteral("AppTheme"), value ? QVariant(*value) : QVariant());
 }
 
 int AppConfig::AppLanguage()
@@ -259,12 +487,21 @@ std::optional<AppConfig::Theme> AppConfig::GetAppTheme(std::optional<int> i)
 
 void AppConfig::SetFolder(const QString &folder)
 {
-    Store &s = store();
-    QMutexLocker locker(&s.lock);
-    s.folder = folder;
-    s.values.clear();
-    s.loaded = false;
-    ensureLoaded(s);
+    {
+        Store &s = store();
+        QMutexLocker locker(&s.lock);
+        s.folder = folder;
+        s.values.clear();
+        s.foreign = {};
+        s.lastError.clear();
+        s.readOnly = false;
+        s.dirty = false;
+        s.reported.clear();
+        s.pending.clear();
+        s.loaded = false;
+        ensureLoaded(s);
+    }
+    deliverNotices();
 }
 
 QString AppConfig::LastError()

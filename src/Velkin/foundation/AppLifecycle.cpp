@@ -1,5 +1,7 @@
 #include "Velkin/foundation/AppLifecycle.h"
 
+#include "Velkin/foundation/AppConfig.h"
+
 AppLifecycle *AppLifecycle::Instance()
 {
     static AppLifecycle instance;
@@ -11,5 +13,7 @@ void AppLifecycle::RaiseSuspending()
     if (m_suspended)
         return;
     m_suspended = true;
+    // Every owner saves here: one write of the settings file for all of them.
+    AppConfig::Batch batch;
     emit Suspending();
 }

@@ -15,14 +15,11 @@ int LineEditAccess::CaretPosition() const
     return m_edit->cursorPosition();
 }
 
-void LineEditAccess::SetText(const QString &text)
+// Through the box's own editing, so the user can take back what a filter did.
+void LineEditAccess::Replace(int from, int to, const QString &with)
 {
-    m_edit->setText(text);
-}
-
-void LineEditAccess::SetCaretPosition(int position)
-{
-    m_edit->setCursorPosition(position);
+    m_edit->setSelection(from, to - from);
+    m_edit->insert(with);
 }
 
 QString PlainTextEditAccess::Text() const
@@ -35,19 +32,15 @@ int PlainTextEditAccess::CaretPosition() const
     return m_edit->textCursor().position();
 }
 
-void PlainTextEditAccess::SetText(const QString &text)
-{
-    QTextCursor cursor(m_edit->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-}
-
-void PlainTextEditAccess::SetCaretPosition(int position)
+void PlainTextEditAccess::Replace(int from, int to, const QString &with)
 {
     QTextCursor cursor = m_edit->textCursor();
-    const int end = m_edit->document()->characterCount() - 1;
-    cursor.setPosition(std::clamp(position, 0, std::max(0, end)));
+    cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(with);
+    // The document signals the change when the block ends: the caret is in
+    // place by then.
     m_edit->setTextCursor(cursor);
+    cursor.endEditBlock();
 }

@@ -6,15 +6,18 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // What the input filters need of an editable text box: its text and caret, and
-// writing both. Writing raises the box's own text-changed signal as usual.
+// writing both. Writing raises the box's own text-changed signal as usual, but
+// only once the caret is in place: a handler that runs the filter again must see
+// the caret where the filter put it, not at the end of the text.
 class TextBoxAccess
 {
 public:
     virtual ~TextBoxAccess() = default;
     virtual QString Text() const = 0;
     virtual int CaretPosition() const = 0;
-    virtual void SetText(const QString &text) = 0;
-    virtual void SetCaretPosition(int position) = 0;
+    // Replaces the characters [from, to) with `with` as one undoable edit and
+    // leaves the caret just after the inserted text.
+    virtual void Replace(int from, int to, const QString &with) = 0;
 };
 
 class LineEditAccess final : public TextBoxAccess
@@ -23,8 +26,7 @@ public:
     explicit LineEditAccess(QLineEdit *edit) : m_edit(edit) {}
     QString Text() const override;
     int CaretPosition() const override;
-    void SetText(const QString &text) override;
-    void SetCaretPosition(int position) override;
+    void Replace(int from, int to, const QString &with) override;
 
 private:
     QLineEdit *m_edit;
@@ -36,9 +38,7 @@ public:
     explicit PlainTextEditAccess(QPlainTextEdit *edit) : m_edit(edit) {}
     QString Text() const override;
     int CaretPosition() const override;
-    // One undoable step, so the user can take back what a filter removed.
-    void SetText(const QString &text) override;
-    void SetCaretPosition(int position) override;
+    void Replace(int from, int to, const QString &with) override;
 
 private:
     QPlainTextEdit *m_edit;

@@ -102,8 +102,8 @@ bool filterBox(TextBoxAccess &box, CharClass inClass, bool *edited, int *caretAf
         return false;
     const Stripped s = strip(text, caret, inClass);
     if (s.removed) {
-        box.SetText(s.text);
-        box.SetCaretPosition(s.caret);
+        // Only what stood between the new and the old caret goes.
+        box.Replace(s.caret, int(std::min<qsizetype>(caret, text.size())), QString());
         *edited = true;
         *caretAfter = s.caret;
     }
@@ -150,7 +150,7 @@ TextBoxEx::CheckHexRes TextBoxEx::CheckHexString(const QString &str, int index)
 
 void TextBoxEx::AppendSpaces(TextBoxAccess &box)
 {
-    QString text = box.Text();
+    const QString text = box.Text();
     const int caret = box.CaretPosition();
     const qsizetype n = text.size();
     if (caret != n || n < 3)
@@ -158,9 +158,9 @@ void TextBoxEx::AppendSpaces(TextBoxAccess &box)
     for (qsizetype i = n - 3; i < n; ++i)
         if (text[i] == u'\r' || text[i] == u'\n' || text[i] == u' ')
             return;
-    text.insert(n - 1, u' ');
-    box.SetText(text);
-    box.SetCaretPosition(caret + 1);
+    // The last character is written again after the blank, so the caret ends
+    // after it, at the new end.
+    box.Replace(int(n - 1), int(n), QString(u' ') + text[n - 1]);
 }
 
 bool TextBoxEx::CheckNumber(QLineEdit *box)

@@ -227,6 +227,5 @@ void BluetoothRfcomm::CloseDevice()
 
 void BluetoothRfcomm::SaveConfig()
 {
-    AppConfig::Save(KeyName, _name);
-    AppConfig::Save(KeyId, m_id ? QVariant(*m_id) : QVariant());
+    AppConfig::SaveMany({{KeyName, _name}, {KeyId, m_id ? QVariant(*m_id) : QVariant()}});
 }

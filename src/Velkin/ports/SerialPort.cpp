@@ -346,13 +346,14 @@ void SerialPort::presenceWalk()
 
 void SerialPort::SaveConfig()
 {
-    AppConfig::Save(KeyPortId, m_serialPortId ? QVariant(*m_serialPortId) : QVariant());
-    AppConfig::Save(KeyPortName, m_serialName);
-    AppConfig::Save(KeyBaudRate, m_baudRate);
-    AppConfig::Save(KeyDataBits, m_dataBits);
-    AppConfig::Save(KeyParity, m_parity);
-    AppConfig::Save(KeyStopBits, m_stopBits);
-    AppConfig::Save(KeyCustomBaudRate, m_customBaudRate);
-    AppConfig::Save(KeyCustomBaudRateIsChecked, m_customBaudRateFlag ? QVariant(*m_customBaudRateFlag) : QVariant());
-    AppConfig::Save(KeyCOMSPortSelectedIndex, m_comsPortSelectedIndex);
+    const auto absentOr = [](const auto &v) { return v ? QVariant(*v) : QVariant(); };
+    AppConfig::SaveMany({{KeyPortId, absentOr(m_serialPortId)},
+                         {KeyPortName, m_serialName},
+                         {KeyBaudRate, m_baudRate},
+                         {KeyDataBits, m_dataBits},
+                         {KeyParity, m_parity},
+                         {KeyStopBits, m_stopBits},
+                         {KeyCustomBaudRate, m_customBaudRate},
+                         {KeyCustomBaudRateIsChecked, absentOr(m_customBaudRateFlag)},
+                         {KeyCOMSPortSelectedIndex, m_comsPortSelectedIndex}});
 }

@@ -1,10 +1,72 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 
+#include "FileReplaceWatch.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/BindingNotifyBase.h"
+
+namespace {
+
+// Equal values of equal types, all the way down: an int that came back as a
+// string, or a map that came back as text, is not the same.
+bool sameTyped(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QVariantList && b.typeId() == QMetaType::QVariantList) {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (!sameTyped(x[i], y[i]))
+                return false;
+        return true;
+    }
+    if (a.typeId() == QMetaType::QVariantMap && b.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.keys() != y.keys())
+            return false;
+        for (auto it = x.cbegin(); it != x.cend(); ++it)
+            if (!sameTyped(it.value(), y.value(it.key())))
+                return false;
+        return true;
+    }
+    return a.typeId() == b.typeId() && a == b;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Collects what the store tells the user, for one test.
+struct Notices
+{
+    QList<AppConfig::Notice> seen;
+    Notices()
+    {
+        AppConfig::SetNoticeHandler([this](const AppConfig::Notice &n) { seen.append(n); });
+    }
+    ~Notices() { AppConfig::SetNoticeHandler({}); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(AppConfig::Problem)
 
 class Model : public BindingNotifyBase
 {
@@ -67,6 +129,242 @@ private slots:
         QVERIFY(!AppConfig::Save("k", 1));
         QVERIFY(!AppConfig::LastError().isEmpty());
         QCOMPARE(AppConfig::ReadInt("k"), 1); // still held for this run
+    }
+
+    // Maps and lists come back with their structure and the types inside.
+    void mapsAndListsSurviveARestart_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("COM numbers by device") << QVariant(QVariantMap{{"usb:ACM0", 3}, {"usb:USB0", 4}});
+        QTest::newRow("list of paths") << QVariant(QVariantList{"/dev/a", "/dev/b"});
+        QTest::newRow("nested, mixed") << QVariant(QVariantMap{
+            {"list", QVariantList{1, true, 0.5, "x", QVariantList{}}},
+            {"map", QVariantMap{{"deep", QVariantMap{{"n", -7}}}}},
+            {"empty", QVariantMap{}}});
+        QTest::newRow("empty list") << QVariant(QVariantList{});
+        QTest::newRow("integer beyond 32 bits") << QVariant(qlonglong(1) << 40);
+        QTest::newRow("empty string") << QVariant(QString(""));
+    }
+    void mapsAndListsSurviveARestart()
+    {
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::Save("k", value));
+        AppConfig::SetFolder(dir.path());
+        const auto back = AppConfig::Read("k");
+        QVERIFY(back.has_value());
+        QVERIFY2(sameTyped(*back, value), qPrintable(QString::fromUtf8(readFile(dir.filePath("settings.json")))));
+    }
+
+    // A string list comes back as a list of strings, which reads as the same list.
+    void stringListReadsBack()
+    {
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::Save("paths", QStringList{"/dev/x", "/dev/y"}));
+        AppConfig::SetFolder(dir.path());
+        QCOMPARE(AppConfig::Read("paths")->toStringList(), (QStringList{"/dev/x", "/dev/y"}));
+    }
+
+    // A value the store cannot give back as it was is refused, and what was
+    // stored before stays, also after a restart.
+    void unstorableValuesAreRefused_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bytes") << QVariant(QByteArray("ab"));
+        QTest::newRow("url") << QVariant(QUrl("file:///x"));
+        QTest::newRow("date") << QVariant(QDateTime::currentDateTime());
+        QTest::newRow("not a number") << QVariant(double(NAN));
+        QTest::newRow("infinity") << QVariant(double(INFINITY));
+        QTest::newRow("bytes inside a map") << QVariant(QVariantMap{{"a", 1}, {"b", QByteArray("x")}});
+        QTest::newRow("url inside a list") << QVariant(QVariantList{1, QUrl("file:///x")});
+    }
+    void unstorableValuesAreRefused()
+    {
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::Save("k", 5));
+        QVERIFY(!AppConfig::Save("k", value));
+        QVERIFY(!AppConfig::LastError().isEmpty());
+        QCOMPARE(AppConfig::ReadInt("k"), 5);
+        QVERIFY(!AppConfig::SaveMany({{"k", value}, {"other", true}}));
+        QCOMPARE(AppConfig::ReadBool("other"), true);
+        AppConfig::SetFolder(dir.path());
+        QCOMPARE(AppConfig::ReadInt("k"), 5);
+        QCOMPARE(AppConfig::ReadBool("other"), true);
+    }
+
+    // Absent removes the key, so a restart reads nothing, not "".
+    void absentRemovesTheKey()
+    {
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::Save("id", QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(AppConfig::SaveMany({{"flag", true}, {"n", 1}}));
+        AppConfig::SetAppTheme(2);
+        QVERIFY(AppConfig::Save("id", QVariant()));
+        QVERIFY(AppConfig::SaveMany({{"flag", QVariant()}, {"never", QVariant()}}));
+        AppConfig::SetAppTheme(std::nullopt);
+        QVERIFY(!AppConfig::Read("id"));
+        AppConfig::SetFolder(dir.path());
+        for (const char *key : {"id", "flag", "never", "AppTheme"})
+            QVERIFY2(!AppConfig::Read(key).has_value(), key);
+        QCOMPARE(AppConfig::ReadInt("n"), 1);
+        QCOMPARE(AppConfig::AppTheme(), 0);
+        const QJsonObject root = QJsonDocument::fromJson(readFile(dir.filePath("settings.json"))).object();
+        QCOMPARE(root.keys(), QStringList{"n"});
+    }
+
+    // A file that does not parse is moved aside whole, the store starts empty,
+    // the user is told once, and the next save starts a new file.
+    void damagedFileIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("trailing comma") << QByteArray("{\"AppTheme\":{\"t\":\"i\",\"v\":2},}");
+        QTest::newRow("cut short") << QByteArray("{\"AppTheme\":{\"t\":\"i\",\"v\":2},\"SendWindowsText\":{\"t\":\"s\",\"v\":\"hel");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not an object") << QByteArray("[1,2]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+    }
+    void damagedFileIsKept()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("settings.json");
+        writeFile(file, content);
+        Notices notices;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(!AppConfig::Read("AppTheme"));
+        QCOMPARE(notices.seen.size(), 1);
+        QCOMPARE(notices.seen[0].problem, AppConfig::Problem::DamagedFileKept);
+        const QString kept = notices.seen[0].file;
+        QVERIFY2(QFileInfo(kept).fileName().startsWith("settings.json.damaged-"), qPrintable(kept));
+        QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(file).absolutePath());
+        QCOMPARE(readFile(kept), content);
+
+        QVERIFY(AppConfig::Save("x", 1));
+        QVERIFY(AppConfig::Save("y", 2));
+        QCOMPARE(notices.seen.size(), 1);
+        QCOMPARE(readFile(kept), content);
+        AppConfig::SetFolder(dir.path());
+        QCOMPARE(AppConfig::ReadInt("x"), 1);
+        QCOMPARE(notices.seen.size(), 1);
+
+        // Damaged again within the same second: the first copy is not replaced.
+        writeFile(file, content);
+        AppConfig::SetFolder(dir.path());
+        QCOMPARE(notices.seen.size(), 2);
+        QVERIFY(notices.seen[1].file != kept);
+        QCOMPARE(readFile(kept), content);
+        QCOMPARE(readFile(notices.seen[1].file), content);
+    }
+
+    // Entries the store cannot read (a hand edit in another form, a newer
+    // type) are not its to drop: they stay in the file through later saves.
+    void foreignEntriesStayInTheFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("settings.json");
+        writeFile(file, "{\"Mine\":{\"t\":\"i\",\"v\":1},\"Hand\":42,\"Newer\":{\"t\":\"z\",\"v\":[1]},\"Half\":{\"t\":\"m\",\"v\":{\"a\":{\"t\":\"i\",\"v\":1},\"b\":7}}}");
+        Notices notices;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(notices.seen.isEmpty());
+        QCOMPARE(AppConfig::ReadInt("Mine"), 1);
+        QVERIFY(!AppConfig::Read("Hand"));
+        QVERIFY(!AppConfig::Read("Half"));
+        QVERIFY(AppConfig::Save("Other", 2));
+        AppConfig::SetFolder(dir.path());
+        QJsonObject root = QJsonDocument::fromJson(readFile(file)).object();
+        QCOMPARE(root.value("Hand").toInt(), 42);
+        QCOMPARE(root.value("Newer").toObject().value("t").toString(), QString("z"));
+        QCOMPARE(root.value("Half").toObject().value("v").toObject().value("b").toInt(), 7);
+        QCOMPARE(AppConfig::ReadInt("Other"), 2);
+        // Saving the key replaces it.
+        QVERIFY(AppConfig::Save("Hand", 5));
+        AppConfig::SetFolder(dir.path());
+        QCOMPARE(AppConfig::ReadInt("Hand"), 5);
+    }
+
+    // Failures to save are told once per kind; the values stay for the run,
+    // and a file that could not be read is never replaced.
+    void saveFailuresAreToldOncePerKind_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<AppConfig::Problem>("problem");
+        QTest::newRow("a folder in place of the file at start") << "folder at start" << AppConfig::Problem::FileNotRead;
+        QTest::newRow("a folder in place of the file later") << "folder later" << AppConfig::Problem::WriteFailed;
+        QTest::newRow("data folder under a plain file") << "no folder" << AppConfig::Problem::FolderNotCreated;
+    }
+    void saveFailuresAreToldOncePerKind()
+    {
+        QFETCH(QString, how);
+        QFETCH(AppConfig::Problem, problem);
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        const QString file = dir.filePath("settings.json");
+        Notices notices;
+        if (how == "folder at start") {
+            QVERIFY(QDir().mkpath(file + "/inside"));
+            AppConfig::SetFolder(folder);
+        } else if (how == "folder later") {
+            AppConfig::SetFolder(folder);
+            QVERIFY(AppConfig::Save("a", 0));
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file + "/inside"));
+        } else {
+            writeFile(dir.filePath("plain"), "x");
+            folder = dir.filePath("plain/sub");
+            AppConfig::SetFolder(folder);
+        }
+        QVERIFY(!AppConfig::Save("a", 1));
+        QVERIFY(!AppConfig::SaveMany({{"b", true}, {"c", "x"}}));
+        {
+            AppConfig::Batch batch;
+            QVERIFY(AppConfig::Save("d", 2.5));
+        }
+        QCOMPARE(notices.seen.size(), 1);
+        QCOMPARE(notices.seen[0].problem, problem);
+        QVERIFY(!notices.seen[0].file.isEmpty());
+        QCOMPARE(AppConfig::ReadInt("a"), 1);
+        QCOMPARE(AppConfig::ReadBool("b"), true);
+        QCOMPARE(AppConfig::ReadDouble("d"), 2.5);
+        if (how != "no folder")
+            QVERIFY(QFileInfo(file + "/inside").isDir());
+    }
+
+    // The ways out save many keys: inside a batch they reach the file in one
+    // write, and all of them are there after a restart.
+    void aBurstOfSavesWritesOnce()
+    {
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::Save("big", QString(1 << 20, u'x')));
+        FileReplaceWatch writes(dir.path(), "settings.json");
+        QVERIFY(writes.isValid());
+        {
+            AppConfig::Batch outer;
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(AppConfig::Save(QStringLiteral("k%1").arg(i), i));
+            {
+                AppConfig::Batch inner;
+                QVERIFY(AppConfig::SaveMany({{"m", QVariantMap{{"a", 1}}}, {"k0", QVariant()}}));
+            }
+            QCOMPARE(writes.count(), 0);
+        }
+        QCOMPARE(writes.count(), 1);
+        // Saving what is stored already writes nothing.
+        QVERIFY(AppConfig::Save("k1", 1));
+        QVERIFY(AppConfig::Save("never", QVariant()));
+        { AppConfig::Batch nothing; }
+        QCOMPARE(writes.count(), 1);
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(!AppConfig::Read("k0"));
+        for (int i = 1; i < 20; ++i)
+            QCOMPARE(AppConfig::ReadInt(QStringLiteral("k%1").arg(i)), i);
+        QCOMPARE(AppConfig::Read("m")->toMap().value("a").toInt(), 1);
+        QCOMPARE(AppConfig::ReadString("big")->size(), 1 << 20);
     }
 
     void setNotifiesOnlyOnChange()

@@ -14,12 +14,12 @@ public:
     FakeBox(QString text, int caret) : text(std::move(text)), caret(caret) {}
     QString Text() const override { return text; }
     int CaretPosition() const override { return caret; }
-    void SetText(const QString &t) override
+    void Replace(int from, int to, const QString &with) override
     {
-        text = t;
+        text.replace(from, to - from, with);
+        caret = from + int(with.size());
         ++writes;
     }
-    void SetCaretPosition(int p) override { caret = p; }
 
     QString text;
     int caret;
@@ -145,6 +145,87 @@ private slots:
         TextBoxEx::AppendSpaces(box);
         QCOMPARE(box.text, after);
         QCOMPARE(box.caret, caretAfter);
+    }
+
+    // Real boxes with the filter run from their text-changed signal, as the pages
+    // wire them: the write-back re-enters the handler, which must see the caret
+    // where the filter left it. One keystroke takes away at most what it added
+    // plus what the rule removes before the caret.
+    void typingAtTheStartKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("box");    // "line" or "plain"
+        QTest::addColumn<QString>("filter"); // "hex" (with spacing), "file", "number"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caretAfter");
+        QTest::newRow("send box, hex, typed at 0") << "plain" << "hex" << "hello world" << 0 << "A" << "hello world" << 0;
+        QTest::newRow("hex line, typed at 0") << "line" << "hex" << "hello world" << 0 << "A" << "hello world" << 0;
+        QTest::newRow("file name, typed at 0") << "line" << "file" << "a:b" << 0 << "x" << "a:b" << 0;
+        QTest::newRow("file name in a plain box") << "plain" << "file" << "a:b" << 0 << "x" << "a:b" << 0;
+        QTest::newRow("digits, typed before a letter") << "line" << "number" << "12a" << 0 << "5" << "12a" << 0;
+        QTest::newRow("hex, bad key in the middle") << "plain" << "hex" << "AB CD" << 2 << "x" << "AB CD" << 2;
+        QTest::newRow("hex, bad text before the caret goes too") << "plain" << "hex" << "zz" << 1 << "A" << "z" << 0;
+        QTest::newRow("hex, typed at the end") << "plain" << "hex" << "AB" << 2 << "C" << "AB C" << 4;
+    }
+    void typingAtTheStartKeepsTheText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, filter);
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(int, caretAfter);
+        QLineEdit line;
+        QPlainTextEdit plain;
+        const bool isLine = box == QLatin1String("line");
+        auto run = [&] {
+            if (filter == QLatin1String("hex")) {
+                if (isLine) {
+                    TextBoxEx::CheckHexString(&line);
+                    TextBoxEx::AppendSpaces(&line);
+                } else {
+                    TextBoxEx::CheckHexString(&plain);
+                    TextBoxEx::AppendSpaces(&plain);
+                }
+            } else if (filter == QLatin1String("file")) {
+                isLine ? TextBoxEx::CheckIllegalCharacters(&line) : TextBoxEx::CheckIllegalCharacters(&plain);
+            } else {
+                isLine ? TextBoxEx::CheckNumber(&line) : TextBoxEx::CheckNumber(&plain);
+            }
+        };
+        QWidget *w = isLine ? static_cast<QWidget *>(&line) : &plain;
+        if (isLine) {
+            line.setText(text);
+            line.setCursorPosition(caret);
+            QObject::connect(&line, &QLineEdit::textChanged, &line, run);
+        } else {
+            plain.setPlainText(text);
+            QTextCursor c = plain.textCursor();
+            c.setPosition(caret);
+            plain.setTextCursor(c);
+            QObject::connect(&plain, &QPlainTextEdit::textChanged, &plain, run);
+        }
+        QTest::keyClicks(w, typed);
+        QCOMPARE(isLine ? line.text() : plain.toPlainText(), after);
+        QCOMPARE(isLine ? line.cursorPosition() : plain.textCursor().position(), caretAfter);
+    }
+
+    // What a filter took away comes back with undo, in both box kinds.
+    void filterRemovalCanBeUndone()
+    {
+        QLineEdit line;
+        const auto filter = QObject::connect(&line, &QLineEdit::textChanged, &line,
+                                             [&line] { TextBoxEx::CheckNumber(&line); });
+        QTest::keyClicks(&line, "12");
+        line.insert(QStringLiteral("ab"));
+        QCOMPARE(line.text(), QString("12"));
+        QCOMPARE(line.cursorPosition(), 2);
+        QObject::disconnect(filter);
+        line.undo();
+        QCOMPARE(line.text(), QString("12ab"));
     }
 
     // Typing into a real box with the filters on text change, as the send box does.

@@ -236,12 +236,22 @@ private slots:
         QCOMPARE(f.link.Name(), name);
         QCOMPARE(f.link.ID(), id);
 
-        // What SaveConfig stores comes back in a new link.
+        // What SaveConfig stores comes back in a new link after a restart.
         f.link.SaveConfig();
+        AppConfig::SetFolder(f.env.dataFolder());
         BluetoothRfcomm again(f.backend);
         again.InitAsync();
         QCOMPARE(again.Name(), name);
         QCOMPARE(again.ID(), id);
+        // Nothing chosen stays nothing chosen, at every start.
+        if (name.isEmpty() && !id) {
+            try {
+                again.OpenDeviceAsync();
+                QFAIL("the open succeeded");
+            } catch (const BluetoothRfcommException &e) {
+                QCOMPARE(e.Key(), QStringLiteral("Error01"));
+            }
+        }
     }
 
     void selectionNotifiesOnlyOnChange()

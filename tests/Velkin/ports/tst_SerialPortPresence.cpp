@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 #include "TestEnv.h"
+#include "Velkin/foundation/AppConfig.h"
 #include "Velkin/ports/SerialPort.h"
 #include "platform/SerialDeviceEnumerator.h"
 
@@ -122,6 +123,41 @@ private slots:
         QVERIFY(QFile::remove(env.deviceFolder() + "/ttyUSB0"));
         QTRY_VERIFY_WITH_TIMEOUT(!port.ListCOM().at(2)->IsExist(), 5000);
         QCOMPARE(port.ListCOM().at(2)->Tip(), QString());
+    }
+
+    // Adapters keep their COM numbers through unplugging, a new adapter and a
+    // restart of the program (a fresh store over the same folder).
+    void comNumbersSurviveARestart()
+    {
+        TestEnv env;
+        const QString dir = env.deviceFolder();
+        PtyPair acm0, usb0, acm1;
+        QVERIFY(acm0.isValid() && usb0.isValid() && acm1.isValid());
+        {
+            SerialPort port;
+            port.Init();
+            const auto refresh = [&port] { port.RefreshCOMState().waitForFinished(); };
+            QVERIFY(acm0.linkInto(dir, "ttyACM0"));
+            refresh();
+            QVERIFY(usb0.linkInto(dir, "ttyUSB0"));
+            refresh();
+            QCOMPARE(presentComs(port), (QList<int>{3, 4}));
+            QVERIFY(QFile::remove(dir + "/ttyACM0"));
+            QVERIFY(acm1.linkInto(dir, "ttyACM1"));
+            refresh();
+            QCOMPARE(presentComs(port), (QList<int>{4, 5}));
+            QVERIFY(acm0.linkInto(dir, "ttyACM0"));
+            refresh();
+            QCOMPARE(presentComs(port), (QList<int>{3, 4, 5}));
+        }
+        AppConfig::SetFolder(env.dataFolder());
+        SerialPort port;
+        port.Init();
+        port.RefreshCOMState().waitForFinished();
+        QCOMPARE(presentComs(port), (QList<int>{3, 4, 5}));
+        QCOMPARE(port.ListCOM().at(2)->Tip(), QStringLiteral("ttyACM0 "));
+        QCOMPARE(port.ListCOM().at(3)->Tip(), QStringLiteral("ttyUSB0 "));
+        QCOMPARE(port.ListCOM().at(4)->Tip(), QStringLiteral("ttyACM1 "));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "LinkRecorder.h"
 #include "TestEnv.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/ports/SerialPortException.h"
 #include "Velkin/ports/SerialPort.h"
 #include "platform/SerialDeviceEnumerator.h"
 
@@ -220,6 +221,27 @@ private slots:
         QVERIFY(log.entries.indexOf("config:BaudRate") < log.entries.indexOf("config:DataBits"));
         QVERIFY(log.entries.indexOf("config:Parity") < log.entries.indexOf("config:StopBits"));
         QCOMPARE(log.entries.last(), QStringLiteral("config:DeviceSelectChanged"));
+    }
+
+    // A first start and every later one: with nothing chosen the open says so,
+    // not that the device is missing.
+    void nothingChosenSurvivesRestarts()
+    {
+        TestEnv env;
+        for (int start = 0; start < 3; ++start) {
+            SerialPort port(std::make_shared<FixedEnumerator>());
+            port.Init();
+            QCOMPARE(port.SerialPortId(), std::nullopt);
+            QCOMPARE(port.SerialPortName(), QString());
+            try {
+                port.OpenDeviceAsync();
+                QFAIL("the open succeeded");
+            } catch (const SerialPortException &e) {
+                QCOMPARE(e.Key(), QStringLiteral("NotSelectSerialDevice"));
+            }
+            port.SaveConfig();
+            AppConfig::SetFolder(env.dataFolder());
+        }
     }
 
     void restoreRejectsBadIndex_data()
