@@ -1,5 +1,6 @@
 #include "PtyPair.h"
 #include "TestEnv.h"
+#include "ToastTexts.h"
 
 #include "App.h"
 #include "AppFrame.h"
@@ -234,12 +235,7 @@ private slots:
         const QStringList kept = QDir(env.dataFolder()).entryList({QStringLiteral("settings.json.damaged-*")});
         QCOMPARE(kept.size(), 1);
         const QString keptPath = QDir::toNativeSeparators(env.dataFolder() + QLatin1Char('/') + kept[0]);
-        const auto shown = [&window] {
-            QStringList texts;
-            for (auto *toast : window.findChildren<ToastPopup *>())
-                texts.append(toast->Text());
-            return texts;
-        };
+        const auto shown = [&window] { return ToastTexts(&window); };
         QTRY_COMPARE(shown(), QStringList{GetResString("SettingsDamagedKept").arg(keptPath)});
         QVERIFY(GetResString("SettingsDamagedKept") != QStringLiteral("SettingsDamagedKept"));
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "FileReplaceWatch.h"
+#include "ReadOnlyFile.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/BindingNotifyBase.h"
 
@@ -296,6 +297,8 @@ private slots:
         QTest::newRow("a folder in place of the file at start") << "folder at start" << AppConfig::Problem::FileNotRead;
         QTest::newRow("a folder in place of the file later") << "folder later" << AppConfig::Problem::WriteFailed;
         QTest::newRow("data folder under a plain file") << "no folder" << AppConfig::Problem::FolderNotCreated;
+        QTest::newRow("unreadable file") << "unreadable" << AppConfig::Problem::FileNotRead;
+        QTest::newRow("read-only file") << "read-only" << AppConfig::Problem::WriteFailed;
     }
     void saveFailuresAreToldOncePerKind()
     {
@@ -313,9 +316,14 @@ private slots:
             QVERIFY(AppConfig::Save("a", 0));
             QVERIFY(QFile::remove(file));
             QVERIFY(QDir().mkpath(file + "/inside"));
-        } else {
+        } else if (how == "no folder") {
             writeFile(dir.filePath("plain"), "x");
             folder = dir.filePath("plain/sub");
+            AppConfig::SetFolder(folder);
+        } else {
+            writeFile(file, "{\"a\":{\"t\":\"i\",\"v\":0}}");
+            if (!RestrictFile(file, how == "unreadable" ? QFile::Permissions() : QFile::ReadOwner))
+                QSKIP("file permissions do not hold here");
             AppConfig::SetFolder(folder);
         }
         QVERIFY(!AppConfig::Save("a", 1));
@@ -330,8 +338,12 @@ private slots:
         QCOMPARE(AppConfig::ReadInt("a"), 1);
         QCOMPARE(AppConfig::ReadBool("b"), true);
         QCOMPARE(AppConfig::ReadDouble("d"), 2.5);
-        if (how != "no folder")
+        if (how.startsWith("folder"))
             QVERIFY(QFileInfo(file + "/inside").isDir());
+        if (how == "read-only" || how == "unreadable") {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(readFile(file), QByteArray("{\"a\":{\"t\":\"i\",\"v\":0}}"));
+        }
     }
 
     // The ways out save many keys: inside a batch they reach the file in one
