@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(readFile(QDir(listFolder()).filePath("b.ini")), QByteArray("SendCmd,2\r\n"));
     }
 
-    void exportLeavesOutAListItCannotRead()
+    void exportLeavesOutListsItCannotCarry()
     {
         auto panel = loadedPanel();
         QVERIFY(panel);
@@ -233,13 +233,25 @@ private slots:
         // Opens, then fails to read, also for root.
         QVERIFY(QFile::link("/proc/self/mem", QDir(listFolder()).filePath("broken.ini")));
         writeFile(QDir(listFolder()).filePath("c.ini"), "SendCmd,3\r\n");
+        // A name the import refuses (it would stop there, losing the lists after it).
+        writeFile(QDir(listFolder()).filePath("back\\slash.ini"), "SendCmd,4\r\n");
         const QString path = m_out.filePath("partial.ini");
         QVERIFY(panel->ExportTo(path));
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ReadFileError") + ": broken.ini"});
+        QCOMPARE(toastTexts(panel.get()), (QStringList{GetResString("UartRes", "ReadFileError") + ": broken.ini",
+                                                       GetResString("UartRes", "IllegalCharacters") + ": back\\slash.ini"}));
         const QByteArray text = readFile(path);
         QVERIFY(!text.contains("broken.ini"));
+        QVERIFY(!text.contains("slash.ini"));
         QVERIFY(text.contains("a.ini\r\nSendCmd,1\r\nConfig End\r\n"));
         QVERIFY(text.contains("c.ini\r\nSendCmd,3\r\nConfig End\r\n"));
+
+        // On another device the file reads back whole.
+        m_env.reset();
+        m_env = std::make_unique<TestEnv>();
+        auto other = loadedPanel();
+        QVERIFY(other);
+        QVERIFY(other->ImportFrom(path));
+        QCOMPARE(QDir(listFolder()).entryList(QDir::Files), (QStringList{"a.ini", "c.ini"}));
     }
 
     void importRowLines_data()

@@ -236,19 +236,46 @@ private slots:
         QCOMPARE(t.master(1, 300), QByteArray());
     }
 
-    void endlessReceiveScriptIsInterrupted()
+    void runawayReceiveScriptIsInterrupted_data()
     {
-        ChakraHost::SetRunTimeLimitMs(300);
-        Terminal t(Files{{"JsReceiveScript/Endless.js", "while (true) {}"}});
-        t.chooseReceive("Endless");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<int>("memoryLimitMb");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("endless loop") << QByteArray("while (true) {}") << 300 << 256
+                                      << "Script was terminated: it ran longer than 0.3 s.";
+        // Ends after 3 s by itself, so that a page that lets it run unwatched
+        // fails instead of hanging.
+        QTest::newRow("endless continuation")
+            << QByteArray("var stop = Date.now() + 3000;"
+                          " Promise.resolve().then(function () { while (Date.now() < stop) {} });")
+            << 300 << 256 << "Script was terminated: it ran longer than 0.3 s.";
+        // 64 MB/s at most, whatever the machine: the time limit stops it after
+        // some tens of MB when the memory limit does not.
+        QTest::newRow("memory hog")
+            << QByteArray("var hog = []; var t0 = Date.now();"
+                          " while (true) if (Date.now() - t0 >= hog.length * 2) hog.push(new Array(1 << 14).fill(1.5));")
+            << 3000 << 16 << "Script was terminated: it used more than 16 MB of memory.";
+    }
+    void runawayReceiveScriptIsInterrupted()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, timeLimitMs);
+        QFETCH(int, memoryLimitMb);
+        QFETCH(QString, error);
+        ChakraHost::SetRunTimeLimitMs(timeLimitMs);
+        ChakraHost::SetRunMemoryLimitMb(memoryLimitMb);
+        Terminal t(Files{{"JsReceiveScript/Runaway.js", script}});
+        t.chooseReceive("Runaway");
         QVERIFY(t.pty.writeMaster("x"));
         QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("Script was terminated"), 5000);
-        QVERIFY(t.view().startsWith("js error : "));
+        ChakraHost::SetRunTimeLimitMs(10000);
+        ChakraHost::SetRunMemoryLimitMb(256);
+        QCOMPARE(t.view(), "js error : " + error + "\r\n");
         // The program keeps working: the next script runs and sending still works.
         t.chooseReceive("Auto postback");
         QVERIFY(t.pty.writeMaster("ok"));
         QCOMPARE(t.master(2, 3000), QByteArray("ok"));
-        ChakraHost::SetRunTimeLimitMs(10000);
     }
 
     void scriptSideGoesWhileThePageIsWhole()
