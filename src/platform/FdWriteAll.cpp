@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <poll.h>
 
-bool FdWriteAll(int fd, const QByteArray &data, int timeoutMs, int stopFd,
-                ssize_t (*writeSome)(int fd, const char *bytes, size_t size))
+namespace {
+
+bool writeAll(int fd, const QByteArray &data, int timeoutMs, int stopFd,
+              ssize_t (*writeSome)(int fd, const char *bytes, size_t size), qsizetype &done)
 {
-    qsizetype done = 0;
     QElapsedTimer timer;
     timer.start();
     while (done < data.size()) {
@@ -34,4 +35,16 @@ bool FdWriteAll(int fd, const QByteArray &data, int timeoutMs, int stopFd,
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool FdWriteAll(int fd, const QByteArray &data, int timeoutMs, int stopFd,
+                ssize_t (*writeSome)(int fd, const char *bytes, size_t size), qsizetype *written)
+{
+    qsizetype done = 0;
+    const bool ok = writeAll(fd, data, timeoutMs, stopFd, writeSome, done);
+    if (written)
+        *written = done;
+    return ok;
 }

@@ -16,8 +16,9 @@ public:
 
     // Writes all of data without raising SIGPIPE on a peer that hung up. Fails
     // when no byte could be written for timeoutMs, and at once when stopFd (if
-    // >= 0) becomes readable. True when everything was written.
-    bool WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const;
+    // >= 0) becomes readable. True when everything was written; written (when
+    // given) gets the count of bytes that left, also after a failure part-way.
+    bool WriteAll(const QByteArray &data, int timeoutMs, int stopFd, qsizetype *written = nullptr) const;
 
 private:
     int m_fd = -1;

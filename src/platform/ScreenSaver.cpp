@@ -36,20 +36,24 @@ bool ScreenSaver::Inhibit()
 bool ScreenSaver::UnInhibit()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // A refused release keeps what it needs for another try.
     if (m_haveCookie) {
-        m_haveCookie = false;
         QDBusMessage msg = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                           screenSaverService, QStringLiteral("UnInhibit"));
         msg << m_cookie;
-        return bus.call(msg, QDBus::Block, callTimeoutMs).type() == QDBusMessage::ReplyMessage;
+        if (bus.call(msg, QDBus::Block, callTimeoutMs).type() != QDBusMessage::ReplyMessage)
+            return false;
+        m_haveCookie = false;
+        return true;
     }
     if (!m_portalHandle.isEmpty()) {
-        const QString handle = m_portalHandle;
-        m_portalHandle.clear();
-        QDBusMessage msg = QDBusMessage::createMethodCall(portalService, handle,
+        QDBusMessage msg = QDBusMessage::createMethodCall(portalService, m_portalHandle,
                                                           QStringLiteral("org.freedesktop.portal.Request"),
                                                           QStringLiteral("Close"));
-        return bus.call(msg, QDBus::Block, callTimeoutMs).type() == QDBusMessage::ReplyMessage;
+        if (bus.call(msg, QDBus::Block, callTimeoutMs).type() != QDBusMessage::ReplyMessage)
+            return false;
+        m_portalHandle.clear();
+        return true;
     }
     return false;
 }

@@ -205,8 +205,9 @@ SerialApplyResult SerialDevice::SetRts(bool on)
     return setModemLine(TIOCM_RTS, on);
 }
 
-bool SerialDevice::WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const
+bool SerialDevice::WriteAll(const QByteArray &data, int timeoutMs, int stopFd, qsizetype *written) const
 {
-    return FdWriteAll(m_fd, data, timeoutMs, stopFd,
-                      [](int fd, const char *bytes, size_t size) { return ::write(fd, bytes, size); });
+    return FdWriteAll(
+        m_fd, data, timeoutMs, stopFd, [](int fd, const char *bytes, size_t size) { return ::write(fd, bytes, size); },
+        written);
 }

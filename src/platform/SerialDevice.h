@@ -66,8 +66,9 @@ public:
 
     // Writes all of data. Fails when no byte could be written for timeoutMs (a
     // device that never drains), and at once when stopFd (if >= 0) becomes
-    // readable. True when everything was written.
-    bool WriteAll(const QByteArray &data, int timeoutMs, int stopFd) const;
+    // readable. True when everything was written; written (when given) gets the
+    // count of bytes that left, also after a failure part-way.
+    bool WriteAll(const QByteArray &data, int timeoutMs, int stopFd, qsizetype *written = nullptr) const;
 
 private:
     SerialDevice(int fd, const QString &path) : m_fd(fd), m_path(path) {}

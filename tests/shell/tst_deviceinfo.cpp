@@ -29,9 +29,12 @@ struct FakeScreenSaver : ScreenSaverBackend
     }
     bool UnInhibit() override
     {
+        if (refuseRelease)
+            return false;
         --*held;
         return true;
     }
+    bool refuseRelease = false;
 };
 
 } // namespace
@@ -117,6 +120,28 @@ private slots:
         DeviceInfo::SetDisplayRequest(true);
         QCOMPARE(held, 1);
         DeviceInfo::SetDisplayRequest(false);
+        QCOMPARE(held, 0);
+    }
+
+    // A refused release leaves the request held and the flag set; the next
+    // close releases it.
+    void refusedReleaseKeepsTheFlag()
+    {
+        int held = 0, requests = 0;
+        auto backend = std::make_unique<FakeScreenSaver>(&held, &requests, false);
+        FakeScreenSaver *fake = backend.get();
+        DeviceInfo::SetScreenSaverBackend(std::move(backend));
+        DeviceInfo::OpenScreenSteady();
+        fake->refuseRelease = true;
+        DeviceInfo::CloseScreenSteady();
+        QVERIFY(DeviceInfo::IsDisplay());
+        QCOMPARE(held, 1);
+        // Still held: opening again asks for nothing more.
+        DeviceInfo::OpenScreenSteady();
+        QCOMPARE(requests, 1);
+        fake->refuseRelease = false;
+        DeviceInfo::SetDisplayRequest(false);
+        QVERIFY(!DeviceInfo::IsDisplay());
         QCOMPARE(held, 0);
     }
 

@@ -101,8 +101,10 @@ void DeviceInfo::OpenScreenSteady()
 void DeviceInfo::CloseScreenSteady()
 {
     DisplayState &s = state();
-    if (s.isDisplay)
-        s.display->UnInhibit();
+    // A refused release leaves the request held, and the flag says so: the next
+    // close tries again.
+    if (s.isDisplay && !s.display->UnInhibit())
+        return;
     s.isDisplay = false;
 }
 

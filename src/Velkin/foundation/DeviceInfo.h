@@ -34,8 +34,8 @@ public:
     // has none, so this does nothing here.
     static void StatusBarHide(bool hide);
 
-    // Keep-screen-on request. A failed request is swallowed and leaves the
-    // flag as it was; a second open makes no second request.
+    // Keep-screen-on request. A failed request or release is swallowed and
+    // leaves the flag as it was; a second open makes no second request.
     static void OpenScreenSteady();
     static void CloseScreenSteady();
     static void SetDisplayRequest(bool state);

@@ -197,10 +197,11 @@ void BluetoothRfcomm::drainWrites()
         Link &link = *write.link;
         bool ok = false;
         if (!link.closed.load() && link.writerOk.load()) {
-            ok = link.socket->WriteAll(write.data, WriteStallMs, link.loop->StopFd());
-            if (ok)
-                m_sendByteCounter.fetch_add(quint64(write.data.size()));
-            else
+            qsizetype written = 0;
+            ok = link.socket->WriteAll(write.data, WriteStallMs, link.loop->StopFd(), &written);
+            // What left before a failure did reach the peer: it counts.
+            m_sendByteCounter.fetch_add(quint64(written));
+            if (!ok)
                 link.writerOk.store(false);
         }
         write.promise->addResult(ok);

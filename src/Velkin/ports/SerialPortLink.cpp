@@ -242,10 +242,11 @@ void SerialPort::drainWrites()
         bool ok = false;
         if (!link.closed.load() && link.writerOk.load()) {
             const int stopFd = link.loop ? link.loop->StopFd() : -1;
-            ok = link.device->WriteAll(job->data, job->timeoutMs, stopFd);
-            if (ok)
-                m_sendByteCounter.fetch_add(quint64(job->data.size()));
-            else
+            qsizetype written = 0;
+            ok = link.device->WriteAll(job->data, job->timeoutMs, stopFd, &written);
+            // What left before a failure did reach the line: it counts.
+            m_sendByteCounter.fetch_add(quint64(written));
+            if (!ok)
                 link.writerOk.store(false);
         }
         job->promise.addResult(ok);

@@ -464,7 +464,13 @@ private slots:
         QVERIFY(stalled.isFinished() && queued.isFinished());
         QVERIFY(!stalled.result());
         QVERIFY(!queued.result());
-        QCOMPARE(f.link.SendByteCounter(), 0u);
+        // What reached the peer before the close is counted, no more.
+        qsizetype received = 0;
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(f.backend->peer(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            received += n;
+        QVERIFY(received > 0);
+        QCOMPARE(f.link.SendByteCounter(), quint64(received));
     }
 
     void reopenAndCloseFromHandler()

@@ -134,9 +134,13 @@ private slots:
         QCOMPARE(f.pty.readMaster(11, 3000), QByteArray("hello world"));
         QCOMPARE(f.port.SendByteCounter(), quint64(11));
 
-        // Nobody drains the line: the write times out and drops the writer.
+        // Nobody drains the line: the write times out and drops the writer. What
+        // did leave before that is counted, no more.
         const QFuture<bool> stuck = f.port.SendBytes(QByteArray(1 << 20, 'x'));
         QVERIFY(!stuck.result());
+        const QByteArray left = f.pty.readMaster(1 << 20, 300);
+        QVERIFY(!left.isEmpty());
+        QCOMPARE(f.port.SendByteCounter(), quint64(11 + left.size()));
         QVERIFY(!f.port.SendBytes("y").result());
         f.port.CloseDevice();
         QVERIFY(!f.port.SendBytes("z").result());
