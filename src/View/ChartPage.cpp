@@ -23,6 +23,9 @@ ChartPage::ChartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pa
     DecodingTimer.setInterval(100);
     connect(&DecodingTimer, &QTimer::timeout, this, &ChartPage::DecodingTimer_Tick);
     DecodingTimer.start();
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &ChartPage::parseSlice);
     connect(Graph, &GraphEx::NewViewClick, this, &ChartPage::Graph_NewViewClick);
     // A further window offers no window of its own.
     if (ChartPageAided::isOpenAidedChart)
@@ -100,10 +103,16 @@ QString ChartPage::PendingText() const
     return m_stream->Buffer;
 }
 
+void ChartPage::addPoint(QStringView name, double value)
+{
+    // The name only lives for the call: no copy needed to look the line up.
+    Graph->GraphAddPoint(QString::fromRawData(name.data(), name.size()), value);
+}
+
 QString ChartPage::StrDecodingAsync(const QString &text)
 {
     const ChartTextParser::Result r =
-        ChartTextParser::Parse(text, [this](const QString &name, double value) { Graph->GraphAddPoint(name, value); });
+        ChartTextParser::Parse(text, [this](QStringView name, double value) { addPoint(name, value); });
     if (r.AnyValue && !Graph->isPauseRefresh())
         Graph->RedrawGraph(true);
     return r.Rest;
@@ -113,20 +122,40 @@ void ChartPage::DecodingTimer_Tick()
 {
     if (IsRunning)
         return;
-    IsRunning = true;
-    QString text;
     {
         // Take the text out and parse without the lock, so the read thread never
         // waits for a redraw.
         QMutexLocker lock(&m_stream->_readFlagLock);
-        text.swap(m_stream->Buffer);
+        m_tickText.swap(m_stream->Buffer);
     }
-    if (!text.isEmpty()) {
-        const QString rest = StrDecodingAsync(text);
-        if (!rest.isEmpty()) {
-            QMutexLocker lock(&m_stream->_readFlagLock);
-            m_stream->Buffer.prepend(rest);
-        }
+    if (m_tickText.isEmpty())
+        return;
+    IsRunning = true;
+    m_tickPos = 0;
+    m_tickAnyValue = false;
+    Graph->HoldFrames(true);
+    parseSlice();
+}
+
+void ChartPage::parseSlice()
+{
+    const ChartTextParser::Step step = ChartTextParser::ParseStep(
+        m_tickText, m_tickPos, SliceChars, [this](QStringView name, double value) { addPoint(name, value); });
+    m_tickPos = step.Next;
+    m_tickAnyValue = m_tickAnyValue || step.AnyValue;
+    if (!step.Done) {
+        // Let the window breathe between pieces of a long text.
+        m_sliceTimer.start();
+        return;
+    }
+    if (m_tickAnyValue && !Graph->isPauseRefresh())
+        Graph->RedrawGraph(true);
+    Graph->HoldFrames(false);
+    const QString rest = ChartTextParser::RestOf(m_tickText, m_tickPos);
+    m_tickText = QString();
+    if (!rest.isEmpty()) {
+        QMutexLocker lock(&m_stream->_readFlagLock);
+        m_stream->Buffer.prepend(rest);
     }
     IsRunning = false;
 }

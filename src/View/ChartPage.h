@@ -26,6 +26,10 @@ public:
 
     GraphEx *Graph = nullptr;
 
+    // Characters parsed in one pass of the event loop: a tick that finds more
+    // waiting goes on in the next passes and redraws once, at its end.
+    static constexpr qsizetype SliceChars = 64 * 1024;
+
     // Parses one text buffer into points and returns the unparsed rest.
     QString StrDecodingAsync(const QString &text);
     void DecodingTimer_Tick();
@@ -44,12 +48,19 @@ signals:
 
 private:
     void fillCaptions();
+    void addPoint(QStringView name, double value);
+    void parseSlice();
 
     SerialPort *m_serialPort;
     EncodeType *encodeType;
     std::shared_ptr<ChartPageStream> m_stream;
     QTimer DecodingTimer;
     bool IsRunning = false;
+    // The text the running tick took and how far it got.
+    QString m_tickText;
+    qsizetype m_tickPos = 0;
+    bool m_tickAnyValue = false;
+    QTimer m_sliceTimer;
     QMetaObject::Connection m_readConnection;
     QPointer<QWidget> m_aidedWindow;
 };

@@ -11,6 +11,7 @@
 #include "View/ChartPageAided.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/ReadBytesEventArgs.h"
@@ -46,6 +47,18 @@ void writeLineFile(const QStringList &names)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -150,6 +163,47 @@ private slots:
         QVERIFY(pty.writeMaster("5\n"));
         QTRY_COMPARE(points(page, "temp"), (std::vector<double>{1.5, 25}));
         port.CloseDevice();
+    }
+
+    // A flood leaves much text waiting for one tick: the tick reads it in bounded
+    // pieces, letting the window run between them, and draws once at its end.
+    void longTextReadInPiecesWithOneFrame()
+    {
+        writeLineFile({"a", "b"});
+        SerialPort port;
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        page.resize(800, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QByteArray text;
+        int rows = 0;
+        // Rising values widen the Y range with every point.
+        while (text.size() < 6 * ChartPage::SliceChars) {
+            text += "a=" + QByteArray::number(rows) + ", b = " + QByteArray::number(-rows) + "\r\n";
+            ++rows;
+        }
+        page.SerialPort_ReadBytes(bytes(text));
+        PaintCounter counter;
+        page.Graph->Plot()->installEventFilter(&counter);
+        const long builds = page.Graph->Model().BandBuilds;
+
+        page.DecodingTimer_Tick();
+        const size_t first = points(page, "a").size();
+        QVERIFY(first > 0);
+        QVERIFY(first < size_t(rows) / 2);
+        page.DecodingTimer_Tick(); // the running tick is not started again
+        QCOMPARE(counter.paints, 0);
+
+        QTRY_COMPARE(points(page, "a").size(), size_t(rows));
+        QTRY_COMPARE(counter.paints, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 1);
+        QCOMPARE(page.Graph->Model().BandBuilds - builds, 1L);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(points(page, "a")[size_t(i)], double(i));
+            QCOMPARE(points(page, "b")[size_t(i)], double(-i));
+        }
     }
 
     void secondWindow()

@@ -23,7 +23,13 @@ bool GraphExModel::GraphAddPoint(const QString &lineName, double point)
         return false;
     if (isPauseRefresh && line->Length() >= PausedCap)
         return false;
-    line->Point.push_back(point);
+    std::vector<double> &p = line->Point;
+    if (p.size() == p.capacity() && p.size() >= GrowOnceFrom) {
+        // Doubling a long line copies all of it within one tick; grow once to the
+        // most it holds (memory is only taken as points arrive).
+        p.reserve(p.size() < size_t(MaxPoints) + 1 ? size_t(MaxPoints) + 1 : size_t(PausedCap));
+    }
+    p.push_back(point);
     SetMaxMinValue(point);
     CheckIsMoreData(*line);
     return true;
@@ -52,9 +58,10 @@ void GraphExModel::CheckIsMoreData(LineInfo &line) const
 {
     if (isPauseRefresh || line.Length() <= MaxPoints)
         return;
-    // A fresh vector: the old one keeps the capacity of five million points.
-    std::vector<double> keep(line.Point.end() - KeepPoints, line.Point.end());
-    line.Point.swap(keep);
+    // In place: freeing the old storage and taking new from the system stalls the
+    // tick for tens of milliseconds, and the line refills it anyway.
+    std::copy(line.Point.end() - KeepPoints, line.Point.end(), line.Point.begin());
+    line.Point.resize(KeepPoints);
 }
 
 void GraphExModel::AddLine(const LineInfo &line, bool append)
@@ -209,6 +216,7 @@ double GraphExModel::ConvertPointY(double iny) const
 
 void GraphExModel::UpdateBand()
 {
+    ++BandBuilds;
     m_band.assign(lines.size(), QPolygonF());
     lostNb = 0;
     if (!m_valid)

@@ -24,6 +24,8 @@ public:
     static constexpr int KeepPoints = 20'000;
     // While paused nothing trims; past this a line stores nothing until resumed.
     static constexpr int PausedCap = 10'000'000;
+    // A line this long grows its storage once to MaxPoints instead of doubling.
+    static constexpr int GrowOnceFrom = 65'536;
     // The largest X range (points across the plot) the chart accepts.
     static constexpr double MaxXRange = 1'000'000;
     // Smaller plots are not drawn: their grid cells would be empty.
@@ -60,6 +62,8 @@ public:
     double FatherBorderWidth = 0;
     double TranslateX = 0;
     int lostNb = 0;
+    // How many times the band was built (once per frame that needs it).
+    long BandBuilds = 0;
 
     // Measures a label in the axis font; the default guesses 7 px a character.
     std::function<double(const QString &)> MeasureText;

@@ -77,8 +77,26 @@ private slots:
         QCOMPARE(l.Length(), GraphExModel::KeepPoints);
         QCOMPARE(l.Point.back(), -1.0);
         QCOMPARE(l.Point.front(), double(GraphExModel::MaxPoints - GraphExModel::KeepPoints + 1));
-        // The trimmed line no longer holds the big buffer.
-        QVERIFY(l.Point.capacity() < size_t(GraphExModel::MaxPoints));
+        // Trimmed in place: the line refills the storage it has, and never holds more.
+        QVERIFY(l.Point.capacity() <= size_t(GraphExModel::MaxPoints) + 1);
+    }
+
+    // Appending must not copy what a line holds: a long line's points stay where
+    // they are up to and through the trim.
+    void longLineKeepsItsStorage()
+    {
+        GraphExModel m = makeModel();
+        const std::vector<double> &p = m.lines[0].Point;
+        for (int i = 0; i <= GraphExModel::GrowOnceFrom; ++i)
+            m.GraphAddPoint("a", i);
+        const double *storage = p.data();
+        for (int i = GraphExModel::GrowOnceFrom + 1; i <= GraphExModel::MaxPoints + 1000; ++i) {
+            m.GraphAddPoint("a", i);
+            if (p.data() != storage)
+                QFAIL(qPrintable(QString("storage moved at point %1").arg(i)));
+        }
+        QCOMPARE(p.size(), size_t(GraphExModel::KeepPoints + 1000));
+        QCOMPARE(p.back(), double(GraphExModel::MaxPoints + 1000));
     }
 
     void noTrimWhilePaused()

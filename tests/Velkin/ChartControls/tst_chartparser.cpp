@@ -1,4 +1,7 @@
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+#include <cfloat>
 
 #include "Velkin/ChartControls/ChartNumber.h"
 #include "Velkin/ChartControls/ChartTextParser.h"
@@ -12,8 +15,8 @@ struct Feed
 
     void tick(const QString &chunk)
     {
-        const auto r = ChartTextParser::Parse(rest + chunk, [&](const QString &n, double v) {
-            points << n + "=" + QString::number(v, 'g', 17);
+        const auto r = ChartTextParser::Parse(rest + chunk, [&](QStringView n, double v) {
+            points << n.toString() + "=" + QString::number(v, 'g', 17);
         });
         rest = r.Rest;
         if (r.AnyValue)
@@ -77,6 +80,74 @@ private slots:
         // Parsing resumes with the next text.
         f.tick("a=1\n");
         QCOMPARE(f.points, QStringList{"a=1"});
+    }
+
+    // A long text is read in steps that end at separators; any step size gives the
+    // points and the rest of one pass over the whole text.
+    void stepsMatchOnePass_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("items and rest") << "temp = 21.5, hum=40\r\nte";
+        QTest::newRow("empty items and junk") << ",,a=1\n\n\nb=x,=3,c=1=2,\rd=4";
+        QTest::newRow("spaces across separators") << " a = 1 , b = 2 \r\n c";
+        QTest::newRow("ends at separator") << "a=1,b=2,";
+        QTest::newRow("long rest dropped") << "a=1," + QString(600, 'x');
+    }
+    void stepsMatchOnePass()
+    {
+        QFETCH(QString, text);
+        QStringList whole;
+        const auto one = ChartTextParser::Parse(text, [&](QStringView n, double v) {
+            whole << n.toString() + "=" + QString::number(v);
+        });
+        for (qsizetype budget = 1; budget <= text.size() + 1; ++budget) {
+            QStringList stepped;
+            bool any = false;
+            ChartTextParser::Step s;
+            int steps = 0;
+            do {
+                s = ChartTextParser::ParseStep(text, s.Next, budget, [&](QStringView n, double v) {
+                    stepped << n.toString() + "=" + QString::number(v);
+                });
+                any = any || s.AnyValue;
+                QVERIFY(++steps <= text.size() + 1);
+            } while (!s.Done);
+            QCOMPARE(stepped, whole);
+            QCOMPARE(any, one.AnyValue);
+            QCOMPARE(ChartTextParser::RestOf(text, s.Next), one.Rest);
+        }
+    }
+
+    // Plain decimals take a quicker road than the locale: it must read each exactly
+    // as the locale does.
+    void plainDecimalsReadAsTheLocale()
+    {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        QRandomGenerator rng(11);
+        QStringList texts{"0", "-0", "007", "-00.50", "5.", ".5", "-.5", "1.2.3", "--1", "-", ".", "1e5", "+1",
+                          "340282346638528859811704183484516925440", "340282356779733661637539395458142568448",
+                          "0.000000000000000000000000000000000000000000001", "123456789012345678901234567890.5"};
+        for (int i = 0; i < 5000; ++i) {
+            QString t = rng.bounded(3) == 0 ? "-" : "";
+            for (int d = rng.bounded(1, 20); d > 0; --d)
+                t += QChar('0' + rng.bounded(10));
+            if (rng.bounded(2)) {
+                t += '.';
+                for (int d = rng.bounded(1, 20); d > 0; --d)
+                    t += QChar('0' + rng.bounded(10));
+            }
+            texts << t;
+        }
+        for (const QString &t : texts) {
+            bool ok = false;
+            const double d = c.toDouble(t, &ok);
+            const bool valid = ok && std::isfinite(d) && std::fabs(d) <= double(FLT_MAX);
+            const auto v = ParseChartNumber(t);
+            QVERIFY2(v.has_value() == valid, qPrintable(t));
+            if (valid)
+                QVERIFY2(*v == double(float(d)), qPrintable(t));
+        }
     }
 
     void numbers_data()

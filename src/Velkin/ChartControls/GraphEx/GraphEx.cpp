@@ -121,12 +121,36 @@ void GraphEx::GraphAddPoint(const QString &lineName, double point)
     const double top = m_model.axis.MaxYShow, bottom = m_model.axis.MinYShow;
     m_model.GraphAddPoint(lineName, point);
     if (top != m_model.axis.MaxYShow || bottom != m_model.axis.MinYShow) {
+        // A batch may widen the range with every point: follow it once, in the
+        // next frame (or the caller's redraw), not per point.
+        m_coordsStale = true;
         // Running, the caller redraws after the batch; paused, nobody will, so the
-        // frozen curves follow the new range here.
-        if (CalculateCoordinates() && m_model.isPauseRefresh)
-            UpdateCmdList();
+        // frozen curves follow the new range in the next frame.
+        m_bandStale = m_bandStale || m_model.isPauseRefresh;
+        if (m_holdFrames)
+            m_framePending = true;
+        else
+            m_plot->update();
+    }
+}
+
+void GraphEx::HoldFrames(bool hold)
+{
+    m_holdFrames = hold;
+    if (!hold && m_framePending) {
+        m_framePending = false;
         m_plot->update();
     }
+}
+
+bool GraphEx::PrepareFrame()
+{
+    if (m_coordsStale)
+        CalculateCoordinates();
+    if (!m_bandStale || !m_model.IsValid())
+        return false;
+    rebuildBand();
+    return true;
 }
 
 void GraphEx::GraphAddPoint(const QString &lineName, const QList<double> &list)
@@ -238,6 +262,7 @@ void GraphEx::ConfigView_LineChanged(const LineChangeEventArgs &e)
 
 bool GraphEx::CalculateCoordinates()
 {
+    m_coordsStale = false;
     m_model.SetViewSize(m_plot->width(), m_plot->height() - GraphExPlot::XPanelHeight);
     return m_model.CalculateCoordinates(m_configView->Axis());
 }
@@ -260,13 +285,19 @@ void GraphEx::updateScrollBars()
     m_settingScroll = false;
 }
 
-void GraphEx::UpdateCmdList()
+void GraphEx::rebuildBand()
 {
+    m_bandStale = false;
     try {
         m_model.UpdateBand();
     } catch (const std::exception &e) {
         notify(QStringLiteral("UpdateCmdList -> ") + QString::fromLocal8Bit(e.what()));
     }
+}
+
+void GraphEx::UpdateCmdList()
+{
+    rebuildBand();
     m_plot->InvalidateCurves();
 }
 

@@ -32,6 +32,9 @@ public:
     // Does not draw: call RedrawGraph once per batch.
     void GraphAddPoint(const QString &lineName, double point);
     void GraphAddPoint(const QString &lineName, const QList<double> &list);
+    // While a batch is read in several passes of the event loop, its points ask
+    // for no frame of their own: the batch ends with one.
+    void HoldFrames(bool hold);
     void GraphAddLine(const QString &name, LineViewMode mode, LineStyle style, const QColor &color, float width);
     void GraphDeleteLine(const QString &name);
     void GraphDeleteAll();
@@ -49,6 +52,9 @@ public:
     void RedrawGraph(bool isToEnd = false);
 
     bool isPauseRefresh() const { return m_model.isPauseRefresh; }
+    // Before painting: follows a range that points widened since the last
+    // redraw; true when that rebuilt the band.
+    bool PrepareFrame();
     NameString *NameStrings() const;
     GraphExConfigView *ConfigView() const { return m_configView; }
     GraphExVm *Vm() const { return m_vm; }
@@ -107,6 +113,7 @@ private:
     bool CalculateCoordinates();
     void ScrollViewer_ViewChanged();
     void UpdateCmdList();
+    void rebuildBand();
     void updateScrollBars();
     void CheckIsShowZoomBtn();
     void SetLineInfoRang(QPointF pos);
@@ -132,6 +139,12 @@ private:
     QToolButton *m_setBtn;
     double m_hScale = 1.0;
     bool m_settingScroll = false;
+    // Points widened the Y range after the coordinates were last computed.
+    bool m_coordsStale = false;
+    // ... and, paused, the frozen curves wait for the new range.
+    bool m_bandStale = false;
+    bool m_holdFrames = false;
+    bool m_framePending = false;
 
     struct PressedInfo
     {

@@ -44,6 +44,8 @@ void GraphExPlot::paintEvent(QPaintEvent *)
 
 void GraphExPlot::Render(QPainter &p)
 {
+    if (m_owner.PrepareFrame())
+        m_curvesValid = false;
     const GraphExModel &m = m_owner.Model();
     const GraphExTheme theme = m_owner.ConfigView()->Theme();
     const double left = PlotLeft();
@@ -69,8 +71,11 @@ void GraphExPlot::Render(QPainter &p)
                                         left, double(width()), double(height()),
                                         double(m_owner.ConfigView()->IsLightTheme())};
     if (m_axes.isNull() || axesKey != m_axesKey) {
-        m_axes = QPixmap(size() * dpr);
-        m_axes.setDevicePixelRatio(dpr);
+        // Reused while the size holds: a fresh pixmap per frame costs more than the labels.
+        if (m_axes.size() != size() * dpr || m_axes.devicePixelRatio() != dpr) {
+            m_axes = QPixmap(size() * dpr);
+            m_axes.setDevicePixelRatio(dpr);
+        }
         m_axes.fill(Qt::transparent);
         QPainter a(&m_axes);
         a.setFont(font());
@@ -82,8 +87,10 @@ void GraphExPlot::Render(QPainter &p)
     const std::array<double, 5> curvesKey{m.HorizontalOffset, m.VerticalOffset, m.ZoomFactor, plot.width(),
                                           plot.height()};
     if (!m_curvesValid || curvesKey != m_curvesKey) {
-        m_curves = QImage(plot.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
-        m_curves.setDevicePixelRatio(dpr);
+        if (m_curves.size() != plot.size().toSize() * dpr || m_curves.devicePixelRatio() != dpr) {
+            m_curves = QImage(plot.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_curves.setDevicePixelRatio(dpr);
+        }
         m_curves.fill(Qt::transparent);
         drawCurves(m_curves);
         m_curvesKey = curvesKey;

@@ -419,6 +419,33 @@ private slots:
         QVERIFY(g->Model().FatherBorderWidth > width);
     }
 
+    // Paused, nobody redraws after a batch, so the frozen curves follow a widening
+    // range by themselves: once per frame, not once per point that widened it.
+    void pausedRangeFollowedOncePerFrame()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        for (int i = 0; i < 100; ++i)
+            g->GraphAddPoint("a", i);
+        g->RedrawGraph(true);
+        g->PauseBtn_Click(true);
+        QVERIFY(g->isPauseRefresh());
+        QCoreApplication::processEvents();
+        const long builds = g->Model().BandBuilds;
+        for (int i = 100; i < 1100; ++i)
+            g->GraphAddPoint("a", i * 10.0);
+        QTRY_COMPARE(g->Model().BandBuilds, builds + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->Model().BandBuilds, builds + 1);
+        // The frozen 100 points are drawn in the new range: the newest, 99, now sits
+        // near the bottom of a range that reaches 10,990.
+        const QPolygonF &band = g->Model().Band()[0];
+        QVERIFY(!band.isEmpty());
+        QVERIFY(qAbs(band.last().y() - g->Model().ConvertPointY(99)) < 0.01);
+        QVERIFY(band.last().y() > g->Model().ShowHeitht * 0.7);
+    }
+
     void wheelZoomNeedsFullSteps()
     {
         auto g = makeChart();
