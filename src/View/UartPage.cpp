@@ -7,6 +7,7 @@
 #include "View/UartCheckBox.h"
 #include "View/UartPageBindings.h"
 #include "View/UartScripts.h"
+#include "Velkin/UserControls/ValueConverters.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -425,7 +426,7 @@ void UartPage::installExCommandPanel()
     panel->SetUartPage(this);
     panel->SetEncodeType(m_encodeType);
     auto checkTip = [this] {
-        return m_vm.IsShowCheckTipColor() ? Visibility::Visible : Visibility::Collapsed;
+        return BoolToVisibilityConverter().Convert(m_vm.IsShowCheckTipColor()).value<Visibility>();
     };
     panel->SetLineBreakString(m_vm.LineBreakString());
     panel->SetIsShowCheckTipColor(checkTip());

@@ -2,6 +2,8 @@
 
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
+#include "Velkin/UserControls/DialogTypes.h"
+#include "Velkin/UserControls/ValueConverters.h"
 #include "Velkin/ports/COMPortInfo.h"
 #include "Velkin/ports/SerialPort.h"
 
@@ -110,10 +112,13 @@ void UartPageBindings::vmChanged(const QString &name)
         p->ReadCounterTxt->setText(QString::number(vm->ReadBytesNb()));
     if (all || name == QLatin1String("SendBytesNb"))
         p->SendCounterTxt->setText(QString::number(vm->SendBytesNb()));
+    const auto shown = [](bool checked) {
+        return IsCheckedToVisibilityConverter().Convert(checked).value<Visibility>() == Visibility::Visible;
+    };
     if (all || name == QLatin1String("IsShowCheckTipColor"))
-        p->CheckTipMarker->setVisible(vm->IsShowCheckTipColor());
+        p->CheckTipMarker->setVisible(shown(vm->IsShowCheckTipColor()));
     if (all || name == QLatin1String("IsShowReceiveJsTipColor"))
-        p->ReceiveJsTipMarker->setVisible(vm->IsShowReceiveJsTipColor());
+        p->ReceiveJsTipMarker->setVisible(shown(vm->IsShowReceiveJsTipColor()));
     m_pushing = wasPushing;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Velkin/UserControls/ColorFlyout.h"
 #include "Velkin/UserControls/ColorSwatchButton.h"
+#include "Velkin/UserControls/ValueConverters.h"
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QEvent>
@@ -77,7 +78,7 @@ void ColorsControl::SetChangedColor(int index)
 {
     const std::optional<QColor> color = colorsEx.ColorAt(index);
     if (color) {
-        m_currentBrush = QBrush(*color);
+        m_currentBrush = ColorToSolidColorBrushConverter().Convert(*color).value<QBrush>();
         m_flyout->SetDefaultMarked(false);
     } else {
         m_flyout->SetDefaultMarked(true);

@@ -1,8 +1,9 @@
 #include "Velkin/UserControls/ConfigComboBox.h"
 
 #include "Velkin/UserControls/ConfigRow.h"
+#include "Velkin/UserControls/MyComBoBox.h"
 
-#include <QComboBox>
+#include <QAbstractItemDelegate>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <cmath>
@@ -10,7 +11,7 @@
 ConfigComboBox::ConfigComboBox(QWidget *parent) : QWidget(parent)
 {
     HeaderText = BuildConfigRowHeader(this);
-    ComboBox = new QComboBox(this);
+    ComboBox = new MyComBoBox(this);
     ComboBox->setObjectName(QStringLiteral("ComboBox"));
     AddConfigRowBox(HeaderText, ComboBox);
     SetBoxMinWidth(DefaultBoxMinWidth);
@@ -96,4 +97,11 @@ void ConfigComboBox::SetSelectedValue(const QVariant &value)
         }
     }
     ComboBox->setCurrentIndex(-1);
+}
+
+void ConfigComboBox::SetItemTemplate(QAbstractItemDelegate *itemTemplate)
+{
+    if (itemTemplate && !itemTemplate->parent())
+        itemTemplate->setParent(this);
+    ComboBox->setItemDelegate(itemTemplate);
 }

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class QAbstractItemDelegate;
 class QLabel;
 
 // A settings row: a header text beside a drop-down list. The list's selection
@@ -34,6 +35,8 @@ public:
     void SetSelectedItem(const QString &item);
     QVariant SelectedValue() const;
     void SetSelectedValue(const QVariant &value);
+    // How the list draws its items; a delegate without a parent becomes the row's.
+    void SetItemTemplate(QAbstractItemDelegate *itemTemplate);
 
     QComboBox *comboBox() const { return ComboBox; }
 

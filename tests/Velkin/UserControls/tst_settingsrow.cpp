@@ -1,8 +1,15 @@
 #include "Velkin/UserControls/ConfigComboBox.h"
 #include "Velkin/UserControls/ConfigTextBox.h"
 #include "Velkin/UserControls/ConfigToggleSwitch.h"
+#include "Velkin/UserControls/DialogTypes.h"
+#include "Velkin/UserControls/MyComBoBox.h"
+#include "Velkin/UserControls/ValueConverters.h"
+#include "Velkin/foundation/AppException.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -21,6 +28,37 @@ void loseFocus(QWidget *w)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
 }
+
+const IValueConverter &converterNamed(const QString &name)
+{
+    static const BoolToVisibilityConverter boolToVisibility;
+    static const IsCheckedToVisibilityConverter isChecked;
+    static const IsOnToVisibilityConverter isOn;
+    static const IsCheckedToVisibilityCollapsedConverter collapsed;
+    static const BoolInverseConverter inverse;
+    static const ToObjectConverter toObject;
+    if (name == QLatin1String("BoolToVisibility"))
+        return boolToVisibility;
+    if (name == QLatin1String("IsCheckedToVisibility"))
+        return isChecked;
+    if (name == QLatin1String("IsOnToVisibility"))
+        return isOn;
+    if (name == QLatin1String("IsCheckedToVisibilityCollapsed"))
+        return collapsed;
+    if (name == QLatin1String("BoolInverse"))
+        return inverse;
+    return toObject;
+}
+
+// A delegate whose rows are tall, to see whose delegate the list draws with.
+class TallRows : public QStyledItemDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 57};
+    }
+};
 
 } // namespace
 
@@ -170,6 +208,91 @@ private slots:
         QCOMPARE(row.SelectedIndex(), -1);
         QCOMPARE(row.SelectedValue(), QVariant());
         QCOMPARE(row.ItemsSource(), QStringList({QStringLiteral("Default"), QStringLiteral("English")}));
+    }
+
+    // Every converter over the inputs a binding can hand it: only a Boolean
+    // true counts as true; no value, a number or a text count as false.
+    void converters_data()
+    {
+        const QVariant visible = QVariant::fromValue(Visibility::Visible);
+        const QVariant collapsed = QVariant::fromValue(Visibility::Collapsed);
+        QTest::addColumn<QString>("converter");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QVariant>("output");
+        for (const char *name : {"BoolToVisibility", "IsCheckedToVisibility", "IsOnToVisibility"}) {
+            const QString n = QString::fromLatin1(name);
+            const auto row = [&n](const char *what) -> QTestData & {
+                return QTest::newRow(qPrintable(n + QLatin1String(what)));
+            };
+            row(", true") << n << QVariant(true) << visible;
+            row(", false") << n << QVariant(false) << collapsed;
+            row(", no value") << n << QVariant() << collapsed;
+            row(", the number 1") << n << QVariant(1) << collapsed;
+            row(", the text true") << n << QVariant("true") << collapsed;
+        }
+        QTest::newRow("collapsed, true") << QString("IsCheckedToVisibilityCollapsed") << QVariant(true) << collapsed;
+        QTest::newRow("collapsed, false") << QString("IsCheckedToVisibilityCollapsed") << QVariant(false) << visible;
+        QTest::newRow("collapsed, no value") << QString("IsCheckedToVisibilityCollapsed") << QVariant() << visible;
+        QTest::newRow("inverse, true") << QString("BoolInverse") << QVariant(true) << QVariant(false);
+        QTest::newRow("inverse, false") << QString("BoolInverse") << QVariant(false) << QVariant(true);
+        QTest::newRow("inverse, no value") << QString("BoolInverse") << QVariant() << QVariant(true);
+        QTest::newRow("inverse, the number 1") << QString("BoolInverse") << QVariant(1) << QVariant(true);
+        QTest::newRow("object, a text") << QString("ToObject") << QVariant("x") << QVariant("x");
+        QTest::newRow("object, no value") << QString("ToObject") << QVariant() << QVariant();
+    }
+    void converters()
+    {
+        QFETCH(QString, converter);
+        QFETCH(QVariant, input);
+        QFETCH(QVariant, output);
+        const IValueConverter &c = converterNamed(converter);
+        const QVariant got = c.Convert(input, QMetaType::fromType<QVariant>(), QVariant(), QStringLiteral("en-US"));
+        QCOMPARE(got.metaType(), output.metaType());
+        QCOMPARE(got, output);
+        QVERIFY_THROWS_EXCEPTION(AppException, c.ConvertBack(got));
+    }
+
+    void colourBecomesASolidBrush()
+    {
+        const ColorToSolidColorBrushConverter c;
+        const QColor colour(0x12, 0x34, 0x56, 0x78);
+        const QBrush brush = c.Convert(colour).value<QBrush>();
+        QCOMPARE(brush.style(), Qt::SolidPattern);
+        QCOMPARE(brush.color(), colour);
+        QVERIFY_THROWS_EXCEPTION(AppException, c.Convert(QVariant("#FF000000")));
+        QVERIFY_THROWS_EXCEPTION(AppException, c.Convert(QVariant()));
+        QVERIFY_THROWS_EXCEPTION(AppException, c.ConvertBack(QVariant::fromValue(brush)));
+    }
+
+    // The rows' list is a type of its own: a style sheet can give it its own
+    // look and leave other drop-down lists alone.
+    void ownListTypeTakesItsOwnLook()
+    {
+        QWidget host;
+        host.setStyleSheet(QStringLiteral("MyComBoBox { color: #123456; }"));
+        auto *layout = new QVBoxLayout(&host);
+        auto *row = new ConfigComboBox(&host);
+        auto *plain = new QComboBox(&host);
+        layout->addWidget(row);
+        layout->addWidget(plain);
+        host.show();
+        QVERIFY(qobject_cast<MyComBoBox *>(row->comboBox()));
+        row->comboBox()->ensurePolished();
+        plain->ensurePolished();
+        QCOMPARE(row->comboBox()->palette().color(QPalette::Text), QColor(0x12, 0x34, 0x56));
+        QVERIFY(plain->palette().color(QPalette::Text) != QColor(0x12, 0x34, 0x56));
+    }
+
+    // The row's item template is what its list draws the items with.
+    void itemTemplateReachesTheList()
+    {
+        ConfigComboBox row;
+        row.SetItemsSource({QStringLiteral("a"), QStringLiteral("b")});
+        auto *tall = new TallRows;
+        row.SetItemTemplate(tall);
+        QCOMPARE(tall->parent(), &row);
+        QCOMPARE(row.comboBox()->itemDelegate(), tall);
+        QCOMPARE(row.comboBox()->view()->sizeHintForRow(1), 57);
     }
 
     void newItemsClearTheSelection()
