@@ -5,6 +5,8 @@
 // of a 10 ms timer on the GUI thread, bytes of memory per character (RSS delta),
 // and separately the time of one full-screen frame and of a full relayout.
 // Ratios at the end compare ours with Qt's from the same run.
+// Flood_*: the view alone, appended to straight from another thread: the largest
+// gap of the GUI thread, the characters kept and the memory added.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <functional>
@@ -178,6 +181,25 @@ private:
     qint64 m_fed = 0;
 };
 
+// The largest gap between two ticks of a 10 ms timer on the GUI thread.
+class GapProbe
+{
+public:
+    GapProbe()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_maxGap = std::max(m_maxGap, m_sinceTick.restart()); });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 MaxGap() const { return m_maxGap; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_maxGap = 0;
+};
+
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -195,15 +217,9 @@ void feedAndMeasure(benchmark::State &state, const std::function<std::unique_ptr
         settle();
         std::unique_ptr<Rig> rig = make();
         std::atomic<bool> posted{false};
-        qint64 maxGap = 0;
-        QElapsedTimer sinceTick;
-        QTimer probe;
-        probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&] { maxGap = std::max(maxGap, sinceTick.restart()); });
         QElapsedTimer wall;
         wall.start();
-        sinceTick.start();
-        probe.start();
+        std::optional<GapProbe> probe(std::in_place);
         Rig *r = rig.get();
         std::thread producer([&] {
             for (const Read &read : reads)
@@ -221,7 +237,8 @@ void feedAndMeasure(benchmark::State &state, const std::function<std::unique_ptr
         loop.exec();
         producer.join();
         const double secs = wall.nsecsElapsed() / 1e9;
-        probe.stop();
+        const qint64 maxGap = probe->MaxGap();
+        probe.reset();
         state.SetIterationTime(secs);
         const double mbps = dataBytes() / 1e6 / secs;
         state.counters["MBps"] = mbps;
@@ -402,6 +419,72 @@ void Relayout_EditBox(benchmark::State &state)
     g_results["Relayout/" + std::to_string(chars)] = t.nsecsElapsed() / 1e6 / double(std::max<qint64>(1, n));
 }
 
+// A fresh view with the given line limit takes what produce appends from
+// another thread; the GUI thread runs until the view is idle.
+void flood(benchmark::State &state, int maxLines, const std::function<void(EditBox &)> &produce)
+{
+    for (auto _ : state) {
+        settle();
+        const qint64 rssBefore = rssBytes();
+        auto box = std::make_unique<EditBox>();
+        box->resize(kViewSize);
+        box->show();
+        box->SetMaxLines(maxLines);
+        QElapsedTimer wall;
+        wall.start();
+        qint64 maxGap = 0;
+        {
+            GapProbe probe;
+            std::atomic<bool> fed{false};
+            std::thread producer([&] {
+                produce(*box);
+                fed = true;
+            });
+            while (!fed || !box->IsIdle())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            producer.join();
+            maxGap = probe.MaxGap();
+        }
+        state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+        state.counters["max_gap_ms"] = double(maxGap);
+        state.counters["chars"] = box->TextLength();
+        state.counters["lines"] = box->Text.LinesLength();
+        state.counters["rss_MB"] = double(rssBytes() - rssBefore) / 1e6;
+    }
+}
+
+// 50 MB of the data's reads, over and over, with the terminal's line limit.
+void Flood_Reads(benchmark::State &state)
+{
+    flood(state, 100000, [](EditBox &box) {
+        qint64 bytes = 0;
+        while (bytes < 50'000'000) {
+            for (const Read &r : data())
+                box.AppendAsync(r.text, true);
+            bytes += dataBytes();
+        }
+    });
+}
+
+// The whole data ten times over as one append.
+void Flood_OneAppend(benchmark::State &state)
+{
+    const QString all = allText().repeated(10);
+    flood(state, 0, [&](EditBox &box) { box.AppendAsync(all, true); });
+}
+
+// NUL bytes (no width, one character each) in 64 KiB reads, with the terminal's
+// line limit; the argument is in MB.
+void Flood_Nul(benchmark::State &state)
+{
+    const QString read(64 * 1024, QChar(0));
+    const int reads = int(state.range(0)) * 16;
+    flood(state, 100000, [&](EditBox &box) {
+        for (int i = 0; i < reads; ++i)
+            box.AppendAsync(read, true);
+    });
+}
+
 } // namespace
 
 BENCHMARK(Memory_EditBox)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -412,6 +495,9 @@ BENCHMARK(PlainText_insertText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchm
 BENCHMARK(Frame_EditBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_PlainText)->Unit(benchmark::kMillisecond);
 BENCHMARK(Relayout_EditBox)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Flood_Reads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Flood_OneAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Flood_Nul)->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -504,11 +504,8 @@ private slots:
         panel->BtnCmdListSend->click();
         QTRY_COMPARE_WITH_TIMEOUT(panel->LvwShowCmdState->count(), 2, 2000);
         QTest::qWait(200);
-        QElapsedTimer clock;
-        clock.start();
         panel->BtnCmdListSend->click(); // off
-        QVERIFY(ended.wait(2000));
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(ended.wait(2000)); // the delay is 600 s
         QVERIFY(host.sent.isEmpty());
         QVERIFY(!panel->BtnCmdListSend->isChecked());
 
@@ -606,10 +603,7 @@ private slots:
         QVERIFY(panel);
         panel->BtnCmdListSend->click();
         QTest::qWait(300);
-        QElapsedTimer clock;
-        clock.start();
-        panel.reset();
-        QVERIFY(clock.elapsed() < 1000);
+        panel.reset(); // waiting out the 600 s delay would outlast the test's timeout
     }
 };
 

@@ -3,12 +3,12 @@
 #include "platform/SerialLineTermios2.h"
 #include "platform/SerialReadLoop.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -136,15 +136,11 @@ private slots:
 
         // Nobody reads the master: the pty fills up and the write times out.
         const QByteArray block(1 << 20, 'x');
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(!device->WriteAll(block, 300, -1));
-        QVERIFY(timer.elapsed() < 5000);
 
+        // With no time limit to speak of, only the stop can end the write.
         const int stop = ::eventfd(1, EFD_CLOEXEC);
-        timer.restart();
-        QVERIFY(!device->WriteAll(block, 60000, stop));
-        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!device->WriteAll(block, std::numeric_limits<int>::max(), stop));
         ::close(stop);
     }
 

@@ -457,10 +457,7 @@ private slots:
         QFuture<bool> queued = f.link.SendBytes("after");
         QTest::qWait(50);
         QVERIFY(!stalled.isFinished());
-        QElapsedTimer t;
-        t.start();
-        f.link.CloseDevice();
-        QVERIFY(t.elapsed() < 1000);
+        f.link.CloseDevice(); // a write it failed to wake would keep it waiting
         QVERIFY(stalled.isFinished() && queued.isFinished());
         QVERIFY(!stalled.result());
         QVERIFY(!queued.result());

@@ -5,7 +5,6 @@
 #include "platform/SerialLineTermios2.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
@@ -307,11 +306,8 @@ private slots:
         QFuture<bool> queued = f.port.SendBytes(QByteArrayLiteral("y"));
         QTest::qWait(100);
         QVERIFY(!big.isFinished());
-        QElapsedTimer timer;
-        timer.start();
         f.pty.closeMaster();
         QTRY_VERIFY_WITH_TIMEOUT(big.isFinished() && queued.isFinished(), 3000);
-        QVERIFY(timer.elapsed() < 3000);
         QVERIFY(!big.result());
         QVERIFY(!queued.result());
         QVERIFY(f.recorder.waitForErrors(1));

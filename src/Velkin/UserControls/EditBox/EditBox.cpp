@@ -403,6 +403,10 @@ void EditBox::updateTextArea()
     const double w = std::max(0, vp.width() - PaddingLeft - PaddingRight);
     const double h = std::max(0, vp.height() - PaddingTop - PaddingBottom);
     const QSizeF old = Text.TextUISize;
+    // The viewport changed width while the view kept its own: the scroll bar came
+    // or went, which is no drag to wait out.
+    const bool ownWidthKept = width() == m_textAreaOwnWidth;
+    m_textAreaOwnWidth = width();
     if (std::abs(h - old.height()) > 1) {
         Text.TextUISize.setHeight(h);
         cmd.SetCmd(Cmd::HeightSizeChanged{});
@@ -414,8 +418,9 @@ void EditBox::updateTextArea()
             if (line)
                 _sizeChangedTextIndex = int(line->Start);
         }
-        if (old.width() <= 0) {
-            // The first width is not part of a resize burst: lay out at once.
+        if (old.width() <= 0 || ownWidthKept) {
+            // Neither the first width nor the scroll bar's is part of a resize
+            // burst: lay out at once, or lines stay cut at the old width.
             SizeChangedDelayTIme_Tick();
         } else {
             sizeChangedDelayTIme.start();

@@ -89,7 +89,8 @@ public:
     void SetLineBreakChars(const QString &v) { Text.CopyLineBreakChars = v; }
     QString TabToString() const { return m_tabToString; }
     void SetTabToString(const QString &v) { m_tabToString = v; }
-    // Line limit applied after each batch of appended texts; 0 = no limit.
+    // Line limit applied after each batch of appended texts; 0 = no limit. It also
+    // bounds the characters kept, to 256 per line on average.
     int MaxLines() const { return m_maxLines.load(); }
     void SetMaxLines(int v) { m_maxLines.store(std::max(0, v)); }
     int MaxRevocationLength() const { return m_maxRevocationLength; }
@@ -321,6 +322,7 @@ private:
     QString m_tabToString = QString(QChar(0x3000));
     QString selectIndexText;
     int _sizeChangedTextIndex = 0;
+    int m_textAreaOwnWidth = -1; // the view's width at the last text-area update
     bool m_caretOn = true;
     bool m_drawFaultShown = false;
 

@@ -24,6 +24,10 @@ constexpr qsizetype MaxBatchUnits = 1024 * 1024;
 constexpr qint64 SliceMs = 8;
 // A job over more characters than this shows the progress bar.
 constexpr qint64 ProgressMinChars = 10000;
+// With a line limit, the characters kept are bounded too: characters that take no
+// room (NUL, zero-width joiners) fill 4096 to a display line, so the line limit
+// alone would keep hundreds of millions of them.
+constexpr qint64 KeptCharsPerLine = 256;
 } // namespace
 
 void EditBox::Cmd_ReceivedCmd()
@@ -143,8 +147,10 @@ void EditBox::finishBatch(int added, bool toBottom)
         const auto last = Text.GetLine(Text.LinesLength() - 1);
         if (!last || last->End() != Text.TextLength())
             Text.UpdataLines(before);
-        if (const int max = MaxLines())
+        if (const int max = MaxLines()) {
             Text.CheckMaxLines(max);
+            Text.CheckMaxChars(max * KeptCharsPerLine);
+        }
     }
     UpDataPointerGridHeight();
     HideSelectCursor();
@@ -223,7 +229,14 @@ bool EditBox::processCmd(CmdType &c)
     case CmdNameType::WidthSizeChanged: {
         const int index = std::get<Cmd::WidthSizeChanged>(c.Args).TextIndex;
         const qsizetype before = Text.TextLength();
-        relayoutKeepingTop(nullptr, [this, index, before] {
+        // A view at the end (following the data) stays at the end.
+        const QScrollBar *bar = verticalScrollBar();
+        const bool atEnd = bar->maximum() > 0 && bar->value() >= bar->maximum();
+        relayoutKeepingTop(nullptr, [this, index, before, atEnd] {
+            if (atEnd) {
+                BarToEnd();
+                return;
+            }
             if (index == 0 || index > before)
                 return;
             for (int i = 0; i < Text.LinesLength(); ++i) {

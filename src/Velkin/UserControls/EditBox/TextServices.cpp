@@ -260,7 +260,32 @@ int TextServices::CheckMaxLines(int maxLines)
     // Exact integer form of "more than maxLines * 1.001".
     if (count * 1000 <= qint64(maxLines) * 1001)
         return 0;
-    const std::size_t d = std::size_t(count - maxLines);
+    return dropFrontLines(std::size_t(count - maxLines));
+}
+
+int TextServices::CheckMaxChars(qint64 maxChars)
+{
+    const qint64 count = TextLength();
+    if (maxChars <= 0 || count * 1000 <= maxChars * 1001 || m_lines.empty())
+        return 0;
+    // The first line that starts inside the last maxChars characters; the last
+    // line always stays.
+    const qint64 from = m_base + count - maxChars;
+    std::size_t lo = 0, hi = m_lines.size() - 1;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m_lines[mid].Start < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return dropFrontLines(lo);
+}
+
+int TextServices::dropFrontLines(std::size_t d)
+{
+    if (d == 0)
+        return 0;
     const qint64 n = m_lines[d].Start - m_lines[0].Start;
     m_lines.pop_front(d);
     m_chars.pop_front(n);

@@ -90,6 +90,9 @@ public:
     // Drops the oldest lines once there are more than maxLines * 1.001; returns the
     // number of characters removed. Caret, selection and anchor move with the text.
     int CheckMaxLines(int maxLines);
+    // The same for characters: once there are more than maxChars * 1.001, drops
+    // whole lines from the front until at most maxChars are left.
+    int CheckMaxChars(qint64 maxChars);
 
     // Pool pieces of a batch of appended texts.
     struct AppendInput
@@ -198,6 +201,8 @@ private:
     void setLineHeightValue(double v);
     void setCursorHeightValue(double v);
     int findLineIn(qint64 abs, std::size_t lo, std::size_t hi) const;
+    // Removes the first d lines and their characters; returns the characters removed.
+    int dropFrontLines(std::size_t d);
 
     std::shared_ptr<UnicodeSize> m_sizes;
     CharStore m_chars;

@@ -7,9 +7,14 @@
 #include <QTest>
 
 // Waiting for a text view's worker loop and for its futures, with the event loop running.
-inline void waitIdle(EditBox &box)
+// Posted events go first: the scroll area shows or hides its bar one pass after the
+// range changed, and the new width queues a layout.
+inline void waitIdle(EditBox &box, int timeoutMs = 20000)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), 10000);
+    for (int settle = 0; settle < 2; ++settle) {
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), timeoutMs);
+    }
 }
 
 template<typename T>

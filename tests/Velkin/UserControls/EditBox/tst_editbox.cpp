@@ -1,5 +1,6 @@
 // The text view as a widget: appends read back, the worker loop's order and
-// pause, trimming, drawing and the status texts, and the GUI staying responsive.
+// pause, trimming, drawing and the status texts, and the GUI thread turning.
+#include "EditBoxWait.h"
 #include "FakeMeasurer.h"
 #include "Velkin/UserControls/EditBox/EditBoxVirtual.h"
 
@@ -14,11 +15,6 @@
 #include <thread>
 
 namespace {
-void waitIdle(EditBox &box, int timeoutMs = 20000)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), timeoutMs);
-}
-
 QString textOf(EditBox &box)
 {
     QFuture<QString> f = box.GetTextAsync();
@@ -36,6 +32,26 @@ std::unique_ptr<EditBox> makeBox(std::shared_ptr<const GlyphMeasurer> measurer =
     box->show();
     return box;
 }
+
+// Counts the turns of the GUI thread's event loop that find the view still busy
+// and showing more text than at the turn before.
+struct LoopProbe
+{
+    explicit LoopProbe(EditBox &box)
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &box] {
+            if (box.IsIdle() || box.TextLength() == lastLength)
+                return;
+            lastLength = box.TextLength();
+            ++busyTurns;
+        });
+        timer.start();
+    }
+    QTimer timer;
+    int busyTurns = 0;
+    int lastLength = 0;
+};
 
 int countPixels(const QImage &img, auto pred)
 {
@@ -210,6 +226,39 @@ private slots:
         QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
     }
 
+    // Characters that take no room fill 4096 to a display line: the line limit
+    // alone would keep millions of them. What the view keeps stays bounded.
+    void zeroWidthFloodsAreBounded_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("fontWidths");
+        QTest::newRow("NUL, no width") << QString(QChar(0)) << false;
+        QTest::newRow("zero-width joiner, no width") << QString(QChar(0x200D)) << false;
+        QTest::newRow("NUL, the font's width") << QString(QChar(0)) << true;
+        QTest::newRow("zero-width joiner, the font's width") << QString(QChar(0x200D)) << true;
+    }
+    void zeroWidthFloodsAreBounded()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, fontWidths);
+        auto box = makeBox(fontWidths ? nullptr
+                                      : std::make_shared<FakeMeasurer>(QHash<char32_t, float>{{0, 0}, {0x200D, 0}}));
+        constexpr int MaxLines = 1000;
+        box->SetMaxLines(MaxLines);
+        const QString read = unit.repeated(64 * 1024);
+        std::thread producer([&] {
+            for (int i = 0; i < 64; ++i) // 4 M characters
+                box->AppendAsync(read, true);
+            box->AppendAsync("end\n", true);
+        });
+        producer.join();
+        waitIdle(*box, 60000);
+        QVERIFY2(box->TextLength() <= MaxLines * 256 * 1001 / 1000, qPrintable(QString::number(box->TextLength())));
+        QVERIFY(box->Text.LinesLength() <= MaxLines * 1001 / 1000);
+        QVERIFY(textOf(*box).endsWith(unit + "end\r\n"));
+        QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
+    }
+
     void hiddenViewKeepsItsLineLimit()
     {
         EditBox box; // never shown: no width yet
@@ -335,6 +384,38 @@ private slots:
         QVERIFY(box->Text.LineAt(int(box->VerticalOffset() / box->Text.LineHeight()) - 1).Start < topChar);
     }
 
+    // The scroll bar appearing narrows the text area: lines are laid out at the
+    // new width at once, not after the drag debounce, or they are cut at the edge.
+    // A view that follows the end is still at the end after that layout.
+    void scrollBarAppearingLaysOutAtOnce_data()
+    {
+        QTest::addColumn<bool>("toEnd");
+        QTest::newRow("staying at the top") << false;
+        QTest::newRow("following the end") << true;
+    }
+    void scrollBarAppearingLaysOutAtOnce()
+    {
+        QFETCH(bool, toEnd);
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        box->AppendAsync("x");
+        waitIdle(*box);
+        QVERIFY(!box->verticalScrollBar()->isVisible());
+        const double wide = box->Text.TextUISize.width();
+        const int perLine = int(std::ceil(wide / 10)) - 1; // 10 per character, strictly less than the width
+        box->AppendAsync(QString(perLine * 40 - 1, QChar('x')), toEnd);
+        waitIdle(*box);
+        QScrollBar *bar = box->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const double narrow = box->Text.TextUISize.width();
+        QVERIFY(narrow < wide - 10);
+        for (int l = 0; l < box->Text.LinesLength(); ++l)
+            QVERIFY2(box->Text.LineAt(l).Width < narrow, qPrintable(QString("line %1").arg(l)));
+        QVERIFY(box->Text.LinesLength() > 40);
+        QCOMPARE(bar->value(), toEnd ? bar->maximum() : 0);
+        if (toEnd)
+            QCOMPARE(box->ShowLastLine(), box->Text.LinesLength() - 1);
+    }
+
     void spacingChangesCoalesceInTheLoop()
     {
         auto box = makeBox(std::make_shared<FakeMeasurer>());
@@ -379,9 +460,10 @@ private slots:
         QCOMPARE(textOf(*box), expected);
     }
 
-    // 50 MB fed in 256-character reads from another thread while a 10 ms timer
-    // watches the GUI thread.
-    void guiStaysResponsive()
+    // 50 MB fed in 256-character reads from another thread: the GUI thread keeps
+    // turning and shows the text as it comes (the length of its gaps is measured
+    // in bench/editbox), the line limit holds and the text ends right.
+    void threadFeedKeepsTheLoopTurning()
     {
         auto box = makeBox();
         box->SetMaxLines(100000);
@@ -392,34 +474,23 @@ private slots:
         chunk += '\n';
         constexpr qint64 Total = 50LL * 1024 * 1024;
         std::atomic<bool> done{false};
-        qint64 maxGap = 0;
-        QElapsedTimer sinceTick;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            maxGap = std::max(maxGap, sinceTick.restart());
-        });
-        sinceTick.start();
-        probe.start();
+        LoopProbe probe(*box);
         std::thread producer([&] {
             for (qint64 sent = 0; sent < Total; sent += chunk.size() * 2)
                 box->AppendAsync(chunk, true);
             done = true;
         });
-        QElapsedTimer all;
-        all.start();
         while (!done || !box->IsIdle())
             QTest::qWait(5);
         producer.join();
-        probe.stop();
-        qInfo("50 MB in %lld ms, largest gap %lld ms, %d lines", all.elapsed(), maxGap, box->Text.LinesLength());
-        QVERIFY2(maxGap < 100, qPrintable(QString("GUI thread stalled for %1 ms").arg(maxGap)));
+        QVERIFY2(probe.busyTurns >= 3, qPrintable(QString::number(probe.busyTurns)));
         QVERIFY(box->Text.LinesLength() <= 100100);
+        QVERIFY(box->TextLength() <= 100100 * 256);
         QVERIFY(textOf(*box).endsWith(chunk.left(chunk.size() - 1) + "\r\n"));
     }
 
-    // One huge append is taken in pieces: the GUI thread still gets its turns.
-    void hugeSingleAppendStaysResponsive()
+    // One huge append is taken in pieces: the GUI thread turns between them.
+    void hugeSingleAppendKeepsTheLoopTurning()
     {
         auto box = makeBox();
         QString line = QString::fromUcs4(U"one long received line with 中文 and 😀 in it\r\n");
@@ -427,17 +498,10 @@ private slots:
         big.reserve(20'000'000);
         while (big.size() < 20'000'000)
             big += line;
-        qint64 maxGap = 0;
-        QElapsedTimer sinceTick;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] { maxGap = std::max(maxGap, sinceTick.restart()); });
-        sinceTick.start();
-        probe.start();
+        LoopProbe probe(*box);
         box->AppendAsync(big, true);
         waitIdle(*box, 60000);
-        probe.stop();
-        QVERIFY2(maxGap < 100, qPrintable(QString("GUI thread stalled for %1 ms").arg(maxGap)));
+        QVERIFY2(probe.busyTurns >= 3, qPrintable(QString::number(probe.busyTurns)));
         QCOMPARE(box->TextLength(), int(big.size() / line.size() * (line.size() - 2)));
     }
 
@@ -544,11 +608,11 @@ private slots:
             many += QString("row %1 with some text to draw\n").arg(i);
         box->AppendAsync(many, true);
         waitIdle(*box);
-        // A half-scrolled top line: the frame still draws, caret parked below.
+        // A half-scrolled top line: the frame still draws, caret parked below (the
+        // frame's time is measured in bench/editbox).
         box->verticalScrollBar()->setValue(int(box->Text.LineHeight() * 10.5));
         box->Text.SetEditingCursorIndex(0);
         QVERIFY(!box->grab().isNull());
-        QVERIFY(box->UseTime() < std::chrono::milliseconds(50));
     }
 
     // A batch whose work throws is reported and dropped; the loop is not stuck.

@@ -1,6 +1,7 @@
 // The band-recorded text view: what replays the cached band and what records it
 // again, where the band goes when the view leaves it, the first frame, the debug
 // line, and that it draws the same coloured text as the plain view.
+#include "EditBoxWait.h"
 #include "FakeMeasurer.h"
 #include "Velkin/UserControls/EditBox/EditBoxVirtual.h"
 
@@ -12,11 +13,6 @@
 #include <QTest>
 
 namespace {
-void waitIdle(EditBox &box, int timeoutMs = 20000)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(box.IsIdle(), timeoutMs);
-}
-
 std::unique_ptr<EditBoxVirtual> makeBox(std::shared_ptr<const GlyphMeasurer> measurer = std::make_shared<FakeMeasurer>())
 {
     auto box = std::make_unique<EditBoxVirtual>(std::move(measurer));

@@ -174,6 +174,42 @@ private slots:
         QCOMPARE(m->CheckMaxLines(1), 2 * LineLayout::MaxLineChars);
     }
 
+    // The character bound drops whole lines from the front, like the line limit,
+    // and only once it is exceeded by more than a thousandth.
+    void trimByCharacters_data()
+    {
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<int>("linesAfter");
+        // Five full lines of NUL (4096 each, no width) and "tail": 20484 characters.
+        QTest::newRow("no bound") << 0 << 6;
+        QTest::newRow("within a thousandth") << 20464 << 6;
+        QTest::newRow("just past") << 20000 << 5;
+        QTest::newRow("exactly the last two lines") << 4100 << 2;
+        QTest::newRow("less than two lines") << 4099 << 1;
+        QTest::newRow("less than the last line") << 2 << 1; // the last line stays whole
+    }
+    void trimByCharacters()
+    {
+        QFETCH(int, maxChars);
+        QFETCH(int, linesAfter);
+        TextServices m(std::make_shared<FakeMeasurer>(QHash<char32_t, float>{{0, 0}}));
+        m.TextUISize = QSizeF(100, 200);
+        m.AppendText(QString(5 * LineLayout::MaxLineChars, QChar(0)) + "tail");
+        m.UpdataLines(0);
+        QCOMPARE(m.LinesLength(), 6);
+        const int len = m.TextLength();
+        m.SetEditingCursorIndex(len);
+        m.EditingLineIndex = 5;
+        const int removed = m.CheckMaxChars(maxChars);
+        QCOMPARE(m.LinesLength(), linesAfter);
+        QCOMPARE(m.TextLength(), len - removed);
+        QCOMPARE(m.LineAt(0).Start, 0);
+        QCOMPARE(m.LineAt(m.LinesLength() - 1).End(), m.TextLength());
+        QCOMPARE(m.EditingCursorIndex(), m.TextLength());
+        QCOMPARE(m.EditingLineIndex, m.LinesLength() - 1);
+        QVERIFY(codePoints(m).endsWith("tail"));
+    }
+
     void withoutAWidthLinesEndAtBreaks()
     {
         auto m = makeModel(0);
