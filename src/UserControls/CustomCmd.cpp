@@ -196,13 +196,18 @@ void CustomCmd::LvwCmd_SelectionChanged()
 
 void CustomCmd::ShowCmdAsync()
 {
-    QString text;
+    std::optional<QString> text = QString();
     if (file)
-        text = CmdFileIo::ReadText(*file).value_or(QString());
+        text = CmdFileIo::ReadText(*file);
     // Loading is no edit: the save button stays hidden.
     m_loadingText = true;
-    TxtShow->setPlainText(text);
+    TxtShow->setPlainText(text.value_or(QString()));
     m_loadingText = false;
+    // A list that cannot be read is shown empty but locked: a save or an add
+    // would otherwise replace it with what little was typed.
+    TxtShow->setReadOnly(!file || !text);
+    if (!text)
+        showMessage(QStringLiteral("ReadFileError"));
 }
 
 void CustomCmd::TxtName_TextChanged()
@@ -250,8 +255,12 @@ bool CustomCmd::IsAddCmd()
 
 bool CustomCmd::appendLine(const QString &line)
 {
-    const QString old = CmdFileIo::ReadText(*file).value_or(QString());
-    if (!CmdFileIo::WriteText(*file, old + line + QStringLiteral("\r\n"))) {
+    const std::optional<QString> old = CmdFileIo::ReadText(*file);
+    if (!old) {
+        showMessage(QStringLiteral("ReadFileError"));
+        return false;
+    }
+    if (!CmdFileIo::WriteText(*file, *old + line + QStringLiteral("\r\n"))) {
         showMessage(QStringLiteral("WriteFileError"));
         return false;
     }

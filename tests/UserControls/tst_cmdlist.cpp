@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -237,6 +238,31 @@ private slots:
         QCOMPARE(cmd->TxtShow->toPlainText(), QString(expected).replace("\r\n", "\n"));
         QVERIFY(cmd->BtnTxtShowSave->isHidden());
         QCOMPARE(*cmd->GetCmdListAsync(), CmdListLine::SplitLines(expected));
+    }
+
+    void unreadableListIsLockedAndKept()
+    {
+        // Opens but fails to read, even for root.
+        QVERIFY(QDir().mkpath(folder()));
+        const QString broken = QDir(folder()).filePath("Broken.ini");
+        QVERIFY(QFile::link("/proc/self/mem", broken));
+        AppConfig::Save("CustomCmdSelectedCmd", QStringLiteral("Broken"));
+        QWidget window;
+        auto *cmd = new CustomCmd(&window);
+        cmd->InitAsync();
+        QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> Broken"));
+        QVERIFY(toastTexts(cmd).contains(res("ReadFileError")));
+        QVERIFY(cmd->TxtShow->isReadOnly());
+        cmd->TxtSendCmd->setText("3");
+        QVERIFY(!cmd->AddCmdSendAsync());
+        QCOMPARE(QFileInfo(broken).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+
+        // A readable list selected next takes edits again.
+        cmd->TxtName->setText(QStringLiteral("Fine"));
+        QVERIFY(cmd->AddCmdNameAsync());
+        QVERIFY(!cmd->TxtShow->isReadOnly());
+        QVERIFY(cmd->AddCmdSendAsync());
+        QCOMPARE(readFile(QDir(folder()).filePath("Fine.ini")), QStringLiteral("SendCmd,3\r\n"));
     }
 
     void addFormsRefuseBadValues_data()
