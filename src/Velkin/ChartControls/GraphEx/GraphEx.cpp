@@ -34,6 +34,8 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_vScroll->setEnabled(false);
     m_lineNames = new QLabel;
     m_lineNames->setTextFormat(Qt::RichText);
+    // Many lines must not widen the chart: the strip shows the names that fit.
+    m_lineNames->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pauseBtn = new QToolButton;
     m_pauseBtn->setCheckable(true);
     m_pauseBtn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
@@ -88,6 +90,7 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     });
 
     connect(m_configView, &GraphExConfigView::LineChanged, this, &GraphEx::ConfigView_LineChanged);
+    connect(m_configView, &GraphExConfigView::LinesLoaded, this, &GraphEx::ConfigView_LinesLoaded);
     connect(m_configView, &GraphExConfigView::AxisChanged, this, &GraphEx::ConfigView_AxisChanged);
     connect(m_configView, &GraphExConfigView::ThemeChanged, this, &GraphEx::ConfigView_ThemeChanged);
     connect(m_configView, &GraphExConfigView::FunctionButton, this, &GraphEx::ConfigView_FunctionButton);
@@ -220,28 +223,40 @@ void GraphEx::SetIsShowNewView(bool show)
 
 void GraphEx::refreshLineNames()
 {
+    // No screen shows more than a few thousand characters of names; laying out
+    // the rest would cost seconds with thousands of lines.
+    constexpr int MaxChars = 2000;
     QString html;
-    for (const LineInfo &l : m_model.lines)
+    int chars = 0;
+    for (const LineInfo &l : m_model.lines) {
+        if (chars > MaxChars) {
+            html += QStringLiteral("…");
+            break;
+        }
+        chars += int(l.Name.size()) + 2;
         html += QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;")
                     .arg(l.color().name(QColor::HexRgb), l.Name.toHtmlEscaped());
+    }
     m_lineNames->setText(html);
+}
+
+void GraphEx::applyWave(LineInfo &l, const WaveInfo &w) const
+{
+    l.ViewMode = LineViewMode::YT;
+    const std::optional<double> width = ParseChartNumber(w.LineWidth);
+    // A hand-edited width that is no sensible stroke falls back to 1.
+    l.Width = width && *width > 0 && *width <= 100 ? float(*width) : 1.0f;
+    l.Style = GetLineStyle(w.LineStyle);
+    l.SetColor(m_configView->GetColor(w.LineColor));
 }
 
 void GraphEx::ConfigView_LineChanged(const LineChangeEventArgs &e)
 {
-    auto apply = [&](LineInfo &l) {
-        l.ViewMode = LineViewMode::YT;
-        const std::optional<double> w = ParseChartNumber(e.Line.LineWidth);
-        // A hand-edited width that is no sensible stroke falls back to 1.
-        l.Width = w && *w > 0 && *w <= 100 ? float(*w) : 1.0f;
-        l.Style = GetLineStyle(e.Line.LineStyle);
-        l.SetColor(m_configView->GetColor(e.Line.LineColor));
-    };
     switch (e.Mode) {
     case LineMode::Add: {
         LineInfo l;
         l.Name = e.Line.Name;
-        apply(l);
+        applyWave(l, e.Line);
         m_model.AddLine(l, e.IsAdd);
         break;
     }
@@ -250,8 +265,22 @@ void GraphEx::ConfigView_LineChanged(const LineChangeEventArgs &e)
         break;
     case LineMode::Change:
         if (LineInfo *l = m_model.FindLine(e.Line.Name))
-            apply(*l);
+            applyWave(*l, e.Line);
         break;
+    }
+    refreshLineNames();
+    emit LinesChanged();
+    RedrawGraph();
+}
+
+void GraphEx::ConfigView_LinesLoaded(const QList<WaveInfo> &lines)
+{
+    m_model.lines.reserve(m_model.lines.size() + size_t(lines.size()));
+    for (const WaveInfo &w : lines) {
+        LineInfo l;
+        l.Name = w.Name;
+        applyWave(l, w);
+        m_model.AddLine(l, true);
     }
     refreshLineNames();
     emit LinesChanged();

@@ -105,6 +105,9 @@ signals:
 
 private:
     void ConfigView_LineChanged(const LineChangeEventArgs &e);
+    void ConfigView_LinesLoaded(const QList<WaveInfo> &lines);
+    // Gives a line the look a line record describes.
+    void applyWave(LineInfo &l, const WaveInfo &w) const;
     void ConfigView_AxisChanged();
     void ConfigView_ThemeChanged();
     void ConfigView_FunctionButton(const QString &name);

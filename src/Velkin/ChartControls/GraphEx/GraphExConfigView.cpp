@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -345,27 +347,34 @@ void GraphExConfigView::notify(const QString &text)
 void GraphExConfigView::InitLinesAsync()
 {
     LineConfig.Init();
-    for (const WaveInfo &w : LineConfig.Get())
-        InitOneLine(w);
+    // One pass and one announcement: the chart rebuilds once, whatever the count.
+    QList<WaveInfo> loaded;
+    QSet<QString> names;
+    for (const WaveInfo &w : std::as_const(m_waveList))
+        names.insert(w.Name);
+    bool empty = false, duplicate = false;
+    for (const WaveInfo &w : LineConfig.Get()) {
+        if (w.Name.isEmpty()) {
+            empty = true;
+            continue;
+        }
+        if (names.contains(w.Name)) {
+            duplicate = true;
+            continue;
+        }
+        names.insert(w.Name);
+        loaded.append(w);
+    }
+    // Once each, not once per refused line: a broken file may hold thousands.
+    if (empty)
+        notify(m_strs->AddLineName());
+    if (duplicate)
+        notify(m_strs->WaveformNameDuplication());
+    m_waveList.append(loaded);
+    emit LinesLoaded(loaded);
     refreshList();
     if (LvwLines->count() > 0)
         LvwLines->setCurrentRow(0);
-}
-
-void GraphExConfigView::InitOneLine(const WaveInfo &w)
-{
-    if (w.Name.isEmpty()) {
-        notify(m_strs->AddLineName());
-        return;
-    }
-    for (const WaveInfo &x : m_waveList) {
-        if (x.Name == w.Name) {
-            notify(m_strs->WaveformNameDuplication());
-            return;
-        }
-    }
-    m_waveList.append(w);
-    emit LineChanged(LineChangeEventArgs(w, LineMode::Add, true));
 }
 
 bool GraphExConfigView::AddOneLineAsync()
@@ -408,17 +417,24 @@ void GraphExConfigView::DeleteSelectedLines()
 void GraphExConfigView::refreshList()
 {
     LvwLines->clear();
-    for (const WaveInfo &w : m_waveList) {
-        const double width = ParseChartNumber(w.LineWidth).value_or(1.0);
-        QPixmap bar(24, 14);
-        bar.fill(Qt::transparent);
-        {
-            QPainter p(&bar);
-            const double h = std::clamp(width, 1.0, 12.0);
-            p.fillRect(QRectF(0, (14 - h) / 2, 24, h), GetColor(w.LineColor));
+    // Lines share a few looks: one sample bar per look, not per line.
+    QHash<QString, QIcon> bars;
+    for (const WaveInfo &w : std::as_const(m_waveList)) {
+        const QString look = w.LineColor + QLatin1Char(' ') + w.LineWidth;
+        auto it = bars.find(look);
+        if (it == bars.end()) {
+            const double width = ParseChartNumber(w.LineWidth).value_or(1.0);
+            QPixmap bar(24, 14);
+            bar.fill(Qt::transparent);
+            {
+                QPainter p(&bar);
+                const double h = std::clamp(width, 1.0, 12.0);
+                p.fillRect(QRectF(0, (14 - h) / 2, 24, h), GetColor(w.LineColor));
+            }
+            it = bars.insert(look, QIcon(bar));
         }
-        LvwLines->addItem(new QListWidgetItem(QIcon(bar), w.Name + QStringLiteral("   ") + w.LineWidth
-                                                              + QStringLiteral("   ") + w.LineStyle));
+        LvwLines->addItem(new QListWidgetItem(*it, w.Name + QStringLiteral("   ") + w.LineWidth
+                                                       + QStringLiteral("   ") + w.LineStyle));
     }
 }
 

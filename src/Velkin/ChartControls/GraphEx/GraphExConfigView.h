@@ -43,7 +43,8 @@ public:
     ElementTheme BackgroundTheme() const { return m_backgroundTheme; }
     GraphExTheme Theme() const { return GraphExTheme::For(m_backgroundTheme == ElementTheme::Light); }
 
-    // Reads the line file and announces each line (LineChanged, Add).
+    // Reads the line file and announces its lines at once (LinesLoaded); empty and
+    // repeated names are refused.
     void InitLinesAsync();
 
     bool IsYAxisAuto() const { return m_isYAxisAuto; }
@@ -108,6 +109,8 @@ public:
 
 signals:
     void LineChanged(const LineChangeEventArgs &e);
+    // The lines read from the file, in file order, to be appended.
+    void LinesLoaded(const QList<WaveInfo> &lines);
     void AxisChanged();
     void ThemeChanged();
     void FunctionButton(const QString &name);
@@ -118,7 +121,6 @@ protected:
 private:
     void build();
     void Init();
-    void InitOneLine(const WaveInfo &w);
     void AxisTextChanged();
     // The three box texts as ranges: an X range within (0, 1,000,000] and a top
     // above the bottom; nothing otherwise.

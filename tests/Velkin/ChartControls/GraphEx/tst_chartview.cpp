@@ -55,6 +55,13 @@ void writeLineFile(const QByteArray &text)
     f.write(text);
 }
 
+// One record of the line file.
+QByteArray lineRecord(const QByteArray &name, const QByteArray &width, const QByteArray &style, const QByteArray &color)
+{
+    return "{\"name\":\"" + name + "\",\"width\":\"" + width + "\",\"lineStyle\":\"" + style + "\",\"color\":\""
+           + color + "\",\"wavetype\":\"YT\"}";
+}
+
 QByteArray readLineFile()
 {
     QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
@@ -212,6 +219,57 @@ private slots:
         QCOMPARE(lines[1].Style, LineStyle::Dot);
         QCOMPARE(lines[1].Width, 1.0f);
         QCOMPARE(lines[1].color(), QColor(255, 255, 0, 240)); // not a palette colour
+    }
+
+    // The file arrives in one announcement, whatever its length; refused names are
+    // told once per kind, not once per line.
+    void lineFileLoadsInOneStep()
+    {
+        QByteArray text = "[";
+        QStringList expected;
+        for (int i = 0; i < 2000; ++i) {
+            const QByteArray name = i == 7 ? QByteArray() : i == 9 ? QByteArray("line3") : "line" + QByteArray::number(i);
+            if (i != 7 && i != 9)
+                expected << QString::fromLatin1(name);
+            text += QByteArray(i ? "," : "") + lineRecord(name, "1.0", "Line", "#FF0000FF");
+        }
+        writeLineFile(text + "]");
+        GraphExConfigView v;
+        QSignalSpy changed(&v, &GraphExConfigView::LineChanged);
+        QSignalSpy loaded(&v, &GraphExConfigView::LinesLoaded);
+        v.InitLinesAsync();
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(loaded.size(), 1);
+        QStringList names;
+        for (const WaveInfo &w : loaded.at(0).at(0).value<QList<WaveInfo>>())
+            names << w.Name;
+        QCOMPARE(names, expected);
+        QCOMPARE(v.LvwLines->count(), expected.size());
+        QCOMPARE(ToastTexts(&v).size(), 2);
+    }
+
+    // A long line file opens whole, in file order, with the colours it names.
+    void longLineFileOpens()
+    {
+        QByteArray text = "[";
+        QStringList expected;
+        for (int i = 0; i < 20000; ++i) {
+            expected << QStringLiteral("l%1").arg(i);
+            text += QByteArray(i ? "," : "")
+                    + lineRecord("l" + QByteArray::number(i), "2.0", i % 2 ? "dot" : "Line", i % 3 ? "#FF0000FF" : "#FFFF0000");
+        }
+        writeLineFile(text + "]");
+        auto g = makeChart();
+        QVERIFY(g);
+        QCOMPARE(lineNames(*g), expected);
+        const auto &lines = g->Model().lines;
+        QCOMPARE(lines[3].color(), QColor(255, 0, 0, 240));
+        QCOMPARE(lines[4].color(), QColor(0, 0, 255, 240));
+        QCOMPARE(lines[1].Style, LineStyle::Dot);
+        QCOMPARE(lines[19999].Width, 2.0f);
+        QCOMPARE(g->ConfigView()->LvwLines->count(), 20000);
+        // The names strip shows what fits and does not widen the chart.
+        QCOMPARE(g->width(), 900);
     }
 
     void panelDefaultsAndStoredIndexes()
