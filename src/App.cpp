@@ -3,11 +3,13 @@
 #include "AppWindow.h"
 #include "MainPage.h"
 
+#include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/UserControls/PopupDialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppLifecycle.h"
 #include "Velkin/foundation/ExceptionGuard.h"
 #include "Velkin/foundation/Feedback.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
@@ -133,10 +135,15 @@ void App::App_UnhandledException(const QString &message, const QString &stackTra
     box->SetTitle(QStringLiteral("💥 Error"));
     box->SetSecondaryButtonText(QStringLiteral("✉ Feedback"));
     box->SetPrimaryButtonText(QStringLiteral("Close"));
-    connect(box, &PopupDialog::SecondaryButtonClick, this, [message, stackTrace] {
+    connect(box, &PopupDialog::SecondaryButtonClick, this, [this, message, stackTrace] {
         const QString crlf = QStringLiteral("\r\n");
-        Feedback::MailErrorAsync(crlf + QStringLiteral("Message:") + crlf + message + crlf + crlf
-                                 + QStringLiteral("StackTrace:") + crlf + stackTrace);
+        const bool opened = Feedback::MailErrorAsync(crlf + QStringLiteral("Message:") + crlf + message + crlf + crlf
+                                                     + QStringLiteral("StackTrace:") + crlf + stackTrace);
+        // Without a mail program the click would do nothing visible.
+        const QString recipient = Feedback::Recipient();
+        if (!opened && !recipient.isEmpty() && m_window)
+            NotificationDialog(m_window.get())
+                .Show(GetResString(QStringLiteral("AboutRes"), QStringLiteral("MailOpenFailed")).arg(recipient));
     });
     m_errorDialog = box;
     box->Show();

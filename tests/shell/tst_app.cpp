@@ -6,6 +6,7 @@
 #include "View/ChartPage.h"
 
 #include "Velkin/UserControls/PopupDialog.h"
+#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppException.h"
 #include "Velkin/foundation/ExceptionGuard.h"
@@ -190,6 +191,25 @@ private slots:
             throwSite = throwSite || (line.startsWith(QStringLiteral("at ")) && line.contains(QStringLiteral("throwFromDeepInside")));
         QVERIFY2(throwSite, qPrintable(body));
         QTRY_VERIFY(!app->ErrorDialog());
+    }
+
+    void feedbackWithoutAMailProgramShowsTheAddress()
+    {
+        // No handler is installed and the test platform opens no mail program.
+        auto *app = static_cast<App *>(QCoreApplication::instance());
+        AppConfig::Save(QStringLiteral("FeedbackMailAddress"), QStringLiteral("bugs@example.org"));
+        QTimer::singleShot(0, this, [] { throw std::runtime_error("no mailer"); });
+        QTRY_VERIFY(app->ErrorDialog());
+        QPushButton *feedback = buttonWithText(app->ErrorDialog(), QStringLiteral("✉ Feedback"));
+        QVERIFY(feedback);
+        QTest::mouseClick(feedback, Qt::LeftButton);
+        QTRY_VERIFY(!app->ErrorDialog());
+        QStringList shown;
+        for (ToastPopup *t : app->Window()->findChildren<ToastPopup *>())
+            shown.append(t->Text());
+        QVERIFY2(shown.contains(QStringLiteral("No mail program could be opened. Please write to bugs@example.org.")),
+                 qPrintable(shown.join('|')));
+        AppConfig::Save(QStringLiteral("FeedbackMailAddress"), QVariant());
     }
 
     // The program ends in every ordinary way with the link settings saved, the
