@@ -223,5 +223,9 @@
         <source>SendFileFailed</source>
         <translation>The file could not be sent in full.</translation>
     </message>
+    <message>
+        <source>SendFailed</source>
+        <translation>The data could not be written to the port; it was not sent.</translation>
+    </message>
 </context>
 </TS>

@@ -223,5 +223,9 @@
         <source>SendFileFailed</source>
         <translation>ファイルを最後まで送信できませんでした。</translation>
     </message>
+    <message>
+        <source>SendFailed</source>
+        <translation>データをポートに書き込めなかったため、送信されませんでした。</translation>
+    </message>
 </context>
 </TS>

@@ -223,5 +223,9 @@
         <source>SendFileFailed</source>
         <translation>文件未能完整发送。</translation>
     </message>
+    <message>
+        <source>SendFailed</source>
+        <translation>数据未能写入串口，未发送。</translation>
+    </message>
 </context>
 </TS>

@@ -223,5 +223,9 @@
         <source>SendFileFailed</source>
         <translation>檔案未能完整傳送。</translation>
     </message>
+    <message>
+        <source>SendFailed</source>
+        <translation>資料未能寫入序列埠，未傳送。</translation>
+    </message>
 </context>
 </TS>

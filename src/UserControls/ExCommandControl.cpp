@@ -253,12 +253,17 @@ QFuture<bool> ExCommandControl::sendRow(ExCommands *row, const QString &str)
     }
     text = TypeExtension::DetectionCRLF(text);
     text = m_uartPage->SetStringLineBreak(text);
-    m_uartPage->WriteSendStrToEditBoxAsync(text);
     const QByteArray bytes = TypeExtension::ToBytes(text, hex, Encoding::FromName(m_encodeType->encoding()));
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        m_uartPage->WriteSendStrToEditBoxAsync(text);
         return QtFuture::makeReadyFuture(false);
-    // The result is not used: the page's send road reports its own failures.
-    return m_uartPage->SendBytesAsync(bytes);
+    }
+    // The page's send road reports a failed write; only what was written is echoed.
+    return m_uartPage->SendBytesAsync(bytes).then(this, [this, text](bool ok) {
+        if (ok && m_uartPage)
+            m_uartPage->WriteSendStrToEditBoxAsync(text);
+        return ok;
+    });
 }
 
 void ExCommandControl::SendOneCmdAsync(int index, const std::optional<QString> &str)

@@ -18,19 +18,20 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -59,6 +60,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
 
     buildPage();
     applyTexts();
+    applyIcons();
     wireEvents();
     Bindings = std::make_unique<UartPageBindings>(this);
     OnNavigatedTo();
@@ -209,18 +211,39 @@ void UartPage::wireEvents()
     connect(LbtnExCommand, &QPushButton::clicked, this, &UartPage::LbtnExCommand_Click);
     connect(NarrowExCommandBtn, &QPushButton::clicked, this, &UartPage::LbtnExCommand_Click);
     connect(NarrowPanelBtn, &QPushButton::clicked, this, &UartPage::NarrowPanelBtn_Click);
+}
 
-    // Esc sends while the multi-command panel is hidden.
-    EscShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    EscShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(EscShortcut, &QShortcut::activated, this, [this] {
-        if (!ExCommandGrid->isVisible() && AppConfig::ReadBool(QStringLiteral("IsEscSend")).value_or(true))
-            SendData();
-    });
+// Esc reaches the page only when no popup, menu or dialog took it: those are
+// windows of their own and keep their keys, so Esc there closes them and
+// sends nothing.
+void UartPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (isPaneFloatingOpen()) {
+        closeFloatingPane();
+        return;
+    }
+    if (!ExCommandGrid->isVisible() && AppConfig::ReadBool(QStringLiteral("IsEscSend")).value_or(true))
+        SendData();
 }
 
 bool UartPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // Light dismiss: a press anywhere else in this window closes the floating
+    // pane; the press still reaches its target. Popups and dialogs opened from
+    // the pane are windows of their own and leave it open.
+    if (event->type() == QEvent::MouseButtonPress && isPaneFloatingOpen()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == window()) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            auto inside = [at](QWidget *w) { return w->rect().contains(w->mapFromGlobal(at)); };
+            if (!inside(SplitViewPane) && !inside(NarrowPanelBtn))
+                closeFloatingPane();
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == TxtFrameTime)
             SetBrokenFrameByte();
@@ -236,6 +259,8 @@ void UartPage::resizeEvent(QResizeEvent *event)
     const bool narrow = event->size().width() < NarrowWidth;
     if (narrow != (property("PageSizeStatesGroup").toString() == QLatin1String("NarrowState")))
         setPageSizeState(narrow);
+    if (isPaneFloatingOpen())
+        placeFloatingPane();
     ExCommandGrid->setFixedHeight(int(height() * 2.2 / 5));
 }
 
@@ -292,7 +317,8 @@ void UartPage::setPaused(bool paused)
 
 void UartPage::SetBtnRunPansedText(std::optional<bool> paused)
 {
-    BtnRunPaused->setText(paused.value_or(false) ? QStringLiteral("▶") : QStringLiteral("⏸"));
+    BtnRunPaused->setChecked(paused.value_or(false));
+    applyIcons();
 }
 
 void UartPage::LbtnClear_Click()
@@ -315,7 +341,14 @@ void UartPage::BtnResetCount_Click()
 
 void UartPage::NarrowPanelBtn_Click()
 {
-    SplitViewPane->setVisible(!SplitViewPane->isVisible());
+    if (isPaneFloatingOpen()) {
+        closeFloatingPane();
+        return;
+    }
+    placeFloatingPane();
+    SplitViewPane->show();
+    SplitViewPane->raise();
+    qApp->installEventFilter(this);
 }
 
 void UartPage::BtnIsCom_Click()

@@ -37,7 +37,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QShortcut;
 class QToolButton;
 
 // The terminal page: port choice and line parameters, open and close, the
@@ -117,6 +116,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -136,6 +137,12 @@ private:
     void setPageSizeState(bool narrow);
     void installExCommandPanel();
     void goToState(const char *group, const QString &state);
+    // Narrow arrangement: the pane floats over the content below the bar and
+    // closes on a click outside it.
+    bool isPaneFloatingOpen() const;
+    void placeFloatingPane();
+    void closeFloatingPane();
+    void applyIcons();
 
     // Navigation.
     void OnNavigatedTo();
@@ -173,6 +180,9 @@ private:
 
     // Send.
     void SendBtn_Click() { SendData(); }
+    void sendInput(std::function<void()> done);
+    std::optional<std::pair<QString, QByteArray>> prepareInput();
+    void reportUnwritten(bool ok);
     void sendFileChunks();
     void sendNextChunk(std::shared_ptr<QFile> file, qint64 offset);
     void ScheduledSendingTimer_Tick();
@@ -296,5 +306,4 @@ public:
     QScrollArea *SplitViewPane = nullptr;
     QWidget *SimpleBtnPanel = nullptr;
     QPushButton *NarrowPanelBtn = nullptr;
-    QShortcut *EscShortcut = nullptr;
 };

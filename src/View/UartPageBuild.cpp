@@ -1,11 +1,13 @@
 // Building the terminal page's widgets and arranging them (wide and narrow).
 #include "View/UartPage.h"
 
+#include "View/ThemedIcon.h"
 #include "View/UartCheckBox.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/ResourceText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -275,22 +277,25 @@ QWidget *UartPage::buildNarrowBar()
     SimpleBtnPanel = named<QWidget>("SimpleBtnPanel");
     auto *l = new QHBoxLayout(SimpleBtnPanel);
     l->setContentsMargins(0, 0, 0, 0);
-    NarrowPanelBtn = named<QPushButton>("NarrowPanelBtn", QStringLiteral("☰"));
+    NarrowPanelBtn = named<QPushButton>("NarrowPanelBtn");
     NarrowOpenBtn = named<QPushButton>("NarrowOpenBtn");
     auto *openRow = new QHBoxLayout(NarrowOpenBtn);
     openRow->setContentsMargins(6, 0, 6, 0);
-    NarrowOpenBtnPath = named<QLabel>("NarrowOpenBtnPath", QStringLiteral("⏻"));
+    NarrowOpenBtnPath = named<QLabel>("NarrowOpenBtnPath");
     NarrowOpenBtnPath->setAttribute(Qt::WA_TransparentForMouseEvents);
     openRow->addWidget(NarrowOpenBtnPath, 0, Qt::AlignCenter);
-    NarrowOpenBtn->setMinimumWidth(40);
     BtnHexShow = toggle("BtnHexShow");
     BtnRunPaused = toggle("BtnRunPaused");
+    BtnRunPaused->setToolButtonStyle(Qt::ToolButtonIconOnly);
     BtnHexSend = toggle("BtnHexSend");
     NarrowClearBtn = named<QPushButton>("NarrowClearBtn");
     NarrowExCommandBtn = named<QPushButton>("NarrowExCommandBtn");
     for (QWidget *w : std::initializer_list<QWidget *>{NarrowPanelBtn, NarrowOpenBtn, BtnHexShow, BtnRunPaused,
-                                                       BtnHexSend, NarrowClearBtn, NarrowExCommandBtn})
+                                                       BtnHexSend, NarrowClearBtn, NarrowExCommandBtn}) {
+        // A bar button is never squeezed below its caption.
+        w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         l->addWidget(w);
+    }
     l->addStretch();
     return SimpleBtnPanel;
 }
@@ -327,11 +332,12 @@ void UartPage::buildPage()
     auto *content = new QWidget;
     auto *main = new QVBoxLayout(content);
     main->setContentsMargins(0, 0, 0, 0);
+    // The narrow bar heads the content, so the floating pane opens below it.
+    main->addWidget(buildNarrowBar());
     ReadEditBox = new EditBox;
     ReadEditBox->setObjectName(QStringLiteral("ReadEditBox"));
     main->addWidget(ReadEditBox, 1);
     main->addWidget(buildCounterArea());
-    main->addWidget(buildNarrowBar());
     TxtSend = named<QPlainTextEdit>("TxtSend");
     TxtSend->setMaximumHeight(110);
     SendBtn = named<QPushButton>("SendBtn");
@@ -363,6 +369,7 @@ void UartPage::applyTexts()
     BtnIsCustom->setText(uart("Custom"));
     BtnOpen->setText(uart("OpenPort"));
     NarrowOpenBtn->setToolTip(uart("OpenPort"));
+    BtnRunPaused->setToolTip(uart("SuspendShow"));
     LbtnClear->setText(uart("ClearReceive"));
     NarrowClearBtn->setText(uart("Clear"));
     SendBtn->setText(uart("Send"));
@@ -388,12 +395,61 @@ void UartPage::setPageSizeState(bool narrow)
 {
     goToState("PageSizeStatesGroup", narrow ? QStringLiteral("NarrowState") : QStringLiteral("WideState"));
     SimpleBtnPanel->setVisible(narrow);
-    SplitViewPane->setVisible(!narrow);
+    auto *split = static_cast<QBoxLayout *>(SplitView->layout());
     if (narrow) {
-        SplitViewPane->setFixedWidth(qMin(PaneWidth, qMax(240, width() - 40)));
+        // Out of the row: the content keeps the whole width, the pane floats over it.
+        closeFloatingPane();
+        split->removeWidget(SplitViewPane);
+        SplitViewPane->setFrameShape(QFrame::StyledPanel); // its edge over the view
+        SplitViewPane->setAutoFillBackground(true);
     } else {
+        qApp->removeEventFilter(this);
+        SplitViewPane->setFrameShape(QFrame::NoFrame);
         SplitViewPane->setFixedWidth(PaneWidth);
+        if (split->indexOf(SplitViewPane) < 0)
+            split->insertWidget(0, SplitViewPane);
+        SplitViewPane->show();
     }
+    // Arranged at once, so the floating pane is placed against the new bar.
+    split->activate();
+}
+
+bool UartPage::isPaneFloatingOpen() const
+{
+    return property("PageSizeStatesGroup").toString() == QLatin1String("NarrowState") && !SplitViewPane->isHidden();
+}
+
+void UartPage::placeFloatingPane()
+{
+    const int top = SimpleBtnPanel->mapTo(SplitView, QPoint(0, SimpleBtnPanel->height())).y() + 2;
+    const int w = qMin(PaneWidth, qMax(240, SplitView->width() - 40));
+    SplitViewPane->setFixedWidth(w);
+    SplitViewPane->setGeometry(0, top, w, qMax(0, SplitView->height() - top));
+}
+
+void UartPage::closeFloatingPane()
+{
+    qApp->removeEventFilter(this);
+    SplitViewPane->hide();
+}
+
+void UartPage::applyIcons()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    const int side = fontMetrics().height() + 4;
+    NarrowPanelBtn->setIcon(ThemedIcon(QStringLiteral(":/icons/menu.svg"), ink));
+    NarrowPanelBtn->setIconSize(QSize(side, side));
+    NarrowOpenBtnPath->setPixmap(ThemedIcon(QStringLiteral(":/icons/power.svg"), ink).pixmap(QSize(side, side)));
+    const bool paused = BtnRunPaused->isChecked();
+    BtnRunPaused->setIcon(ThemedIcon(paused ? QStringLiteral(":/icons/play.svg") : QStringLiteral(":/icons/pause.svg"), ink));
+    BtnRunPaused->setIconSize(QSize(side, side));
+}
+
+void UartPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        applyIcons();
 }
 
 void UartPage::goToState(const char *group, const QString &state)

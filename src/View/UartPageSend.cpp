@@ -47,16 +47,26 @@ void UartPage::SendData()
 
 void UartPage::SendInputStringAsync()
 {
+    sendInput([this] { _sendState = false; });
+}
+
+// The echo waits for the write: a send the device never took must not show.
+void UartPage::sendInput(std::function<void()> done)
+{
     if (TxtSend->toPlainText().isEmpty()) {
-        _sendState = false;
+        done();
         return;
     }
-    const auto bytes = GetInputStringBytesAsync(true);
-    if (!bytes) {
-        _sendState = false;
+    auto input = prepareInput();
+    if (!input) {
+        done();
         return;
     }
-    SendBytesAsync(*bytes).then(this, [this](bool) { _sendState = false; });
+    SendBytesAsync(input->second).then(this, [this, text = input->first, done](bool ok) {
+        if (ok)
+            WriteSendStrToEditBoxAsync(text);
+        done();
+    });
 }
 
 QString UartPage::GetInputString() const
@@ -67,7 +77,7 @@ QString UartPage::GetInputString() const
     return text;
 }
 
-std::optional<QByteArray> UartPage::GetInputStringBytesAsync(bool isWriteEditBox)
+std::optional<std::pair<QString, QByteArray>> UartPage::prepareInput()
 {
     const bool hex = ChkHexSend->IsOn();
     const auto text = UartSendText::PrepareText(GetInputString(), hex, m_vm.CmbLineBreakIndex());
@@ -76,9 +86,17 @@ std::optional<QByteArray> UartPage::GetInputStringBytesAsync(bool isWriteEditBox
         _sendState = false;
         return std::nullopt;
     }
+    return std::pair{*text, TypeExtension::ToBytes(*text, hex, Encoding::FromName(m_encodeType->encoding()))};
+}
+
+std::optional<QByteArray> UartPage::GetInputStringBytesAsync(bool isWriteEditBox)
+{
+    auto input = prepareInput();
+    if (!input)
+        return std::nullopt;
     if (isWriteEditBox)
-        WriteSendStrToEditBoxAsync(*text);
-    return TypeExtension::ToBytes(*text, hex, Encoding::FromName(m_encodeType->encoding()));
+        WriteSendStrToEditBoxAsync(input->first);
+    return input->second;
 }
 
 void UartPage::WriteSendStrToEditBoxAsync(const QString &text)
@@ -105,13 +123,17 @@ std::optional<QColor> UartPage::sendColour() const
 
 QFuture<bool> UartPage::SendBytesAsync(const QByteArray &bytes)
 {
+    QByteArray out = bytes;
     if (ChkAddCheck->IsOn() && RunCheckScript) {
         const auto result = RunCheckScript(bytes);
         if (!result)
             return QtFuture::makeReadyFuture(true);
-        return SendBytesNoCheckAsync(*result);
+        out = *result;
     }
-    return SendBytesNoCheckAsync(bytes);
+    return SendBytesNoCheckAsync(out).then(this, [this](bool ok) {
+        reportUnwritten(ok);
+        return ok;
+    });
 }
 
 QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
@@ -120,6 +142,12 @@ QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
         m_vm.SetSendBytesNb(m_serialPort->SendByteCounter());
         return ok;
     });
+}
+
+void UartPage::reportUnwritten(bool ok)
+{
+    if (!ok)
+        showMessage(QStringLiteral("SendFailed"));
 }
 
 void UartPage::JsSendString(const QString &text, bool isHex)
@@ -133,7 +161,8 @@ void UartPage::JsSendString(const QString &text, bool isHex)
         showMessage(QStringLiteral("HEXLegalChar"));
         return;
     }
-    SendBytesNoCheckAsync(TypeExtension::ToBytes(*prepared, isHex, Encoding::FromName(m_encodeType->encoding())));
+    SendBytesNoCheckAsync(TypeExtension::ToBytes(*prepared, isHex, Encoding::FromName(m_encodeType->encoding())))
+        .then(this, [this](bool ok) { reportUnwritten(ok); });
 }
 
 // Streams the file from disk: one chunk is read only when the previous one has
@@ -191,16 +220,7 @@ void UartPage::ScheduledSendingTimer_Tick()
     if (isTimeSending || !m_serialPort->Linkstate())
         return;
     isTimeSending = true;
-    if (TxtSend->toPlainText().isEmpty()) {
-        isTimeSending = false;
-        return;
-    }
-    const auto bytes = GetInputStringBytesAsync(true);
-    if (!bytes) {
-        isTimeSending = false;
-        return;
-    }
-    SendBytesAsync(*bytes).then(this, [this](bool) { isTimeSending = false; });
+    sendInput([this] { isTimeSending = false; });
 }
 
 void UartPage::ChkTimeSend_Click()

@@ -16,6 +16,7 @@
 #include "platform/SleepInhibitorBackend.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,9 +27,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +131,7 @@ class TstUartPage : public QObject
 private slots:
     void initTestCase() { BackgroundExtendedRunning::SetBackend(std::make_unique<GrantingInhibitor>()); }
     void init() { AppLifecycle::Instance()->Reset(); }
+    void cleanup() { LoadResLanguage(QStringLiteral("en-US")); }
 
     void receiveAndSendText()
     {
@@ -254,7 +258,7 @@ private slots:
         QCOMPARE(rig.page->Vm()->IsShowSend(), std::optional<bool>(true));
         rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("ping"));
         rig.el<QPushButton>("SendBtn")->click();
-        QCOMPARE(pty.readMaster(6, 3000), QByteArray("ping"));
+        QCOMPARE(readPumping(pty, 6, 3000), QByteArray("ping"));
         QVERIFY(pty.writeMaster("pong"));
         QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("pong")), 5000);
         const QString text = viewText(rig.page.get());
@@ -342,8 +346,68 @@ private slots:
         QCOMPARE(box->textCursor().position(), 0);
     }
 
-    void escSendsUnlessSwitchedOff()
+    // The far end stops reading. A file send ends with its message; a typed
+    // send then says it was not written, shows no echo and counts nothing that
+    // did not reach the line. Once the far end reads again, the next send goes
+    // out on the same open link.
+    void stalledLinkReportsEachUnwrittenSendAndRecovers()
     {
+        Rig rig;
+        rig.makePage();
+        rig.el<QComboBox>("CmbBaudRate")->setCurrentText(QStringLiteral("1500000")); // a short stall time
+        QCOMPARE(rig.port->BaudRate(), QStringLiteral("1500000"));
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.el<UartCheckBox>("ChkShowSend")->click();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1 << 20, 'f'));
+        }
+        rig.page->SetSendFile(path);
+        auto *send = rig.el<QPushButton>("SendBtn");
+        send->click();
+        QTRY_COMPARE_WITH_TIMEOUT(toasts(rig.page.get()), QStringList{uart("SendFileFailed")}, 15000);
+        rig.el<UartCheckBox>("ChkSendFile")->click(); // back to typed sends
+
+        auto *box = rig.el<QPlainTextEdit>("TxtSend");
+        auto *counter = rig.el<QLabel>("SendCounterTxt");
+        box->setPlainText(QStringLiteral("lost"));
+        send->click();
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(rig.page.get()).contains(uart("SendFailed")), 15000);
+        QVERIFY(!viewText(rig.page.get()).contains(QStringLiteral("lost")));
+        QVERIFY(rig.port->Linkstate());
+
+        QByteArray drained;
+        for (QByteArray got; !(got = readPumping(pty, 1 << 20, 300)).isEmpty();)
+            drained += got;
+        QVERIFY(!drained.contains("lost"));
+        const quint64 counted = counter->text().toULongLong();
+        QVERIFY2(counted <= quint64(drained.size()), qPrintable(counter->text()));
+
+        box->setPlainText(QStringLiteral("back"));
+        send->click();
+        QCOMPARE(readPumping(pty, 4, 5000), QByteArray("back"));
+        QTRY_COMPARE(counter->text(), QString::number(counted + 4));
+        QTRY_VERIFY(viewText(rig.page.get()).contains(QStringLiteral("» back")));
+        QVERIFY(!viewText(rig.page.get()).contains(QStringLiteral("lost")));
+    }
+
+    // Esc sends the box, unless an open list, flyout or menu has it: then it
+    // only closes that. Switched off in the settings, it never sends.
+    void escSendsOnlyWhenNoPopupHasIt_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("no popup") << "";
+        QTest::newRow("drop-down list") << "combo";
+        QTest::newRow("device flyout") << "flyout";
+        QTest::newRow("menu") << "menu";
+    }
+    void escSendsOnlyWhenNoPopupHasIt()
+    {
+        QFETCH(QString, popup);
         Rig rig;
         rig.makePage();
         PtyPair pty;
@@ -353,6 +417,21 @@ private slots:
         auto *box = rig.el<QPlainTextEdit>("TxtSend");
         box->setPlainText(QStringLiteral("e"));
         box->setFocus();
+        QMenu menu(box);
+        menu.addAction(QStringLiteral("item"));
+        if (!popup.isEmpty()) {
+            if (popup == "combo")
+                rig.el<QComboBox>("CmbParity")->showPopup();
+            else if (popup == "flyout")
+                rig.el<QPushButton>("SerialPortBtn")->click();
+            else
+                menu.popup(box->mapToGlobal(QPoint(4, 4)));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QWidget *open = QApplication::activePopupWidget();
+            QTest::keyClick(open->focusWidget() ? open->focusWidget() : open, Qt::Key_Escape);
+            QTRY_VERIFY(!open->isVisible());
+            QCOMPARE(readPumping(pty, 1, 300), QByteArray());
+        }
         QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(readPumping(pty, 1, 3000), QByteArray("e"));
         AppConfig::Save(QStringLiteral("IsEscSend"), false);
@@ -700,6 +779,135 @@ private slots:
         // Counters follow the view model.
         rig.page->Vm()->SetReadBytesNb(42);
         QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("42"));
+    }
+
+    static void languages()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *l : {"en-US", "zh-Hans", "Zh-Hant", "ja"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+
+    // Pixels that stand out from the image's most common colour.
+    static int inkPixels(const QImage &image)
+    {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb back = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), back = it.key();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAbs(qGray(image.pixel(x, y)) - qGray(back)) > 80 && qAlpha(image.pixel(x, y)) > 128)
+                    ++ink;
+        return ink;
+    }
+
+    // At 700 px the open pane lies over the view: the right end of each of
+    // its controls takes the click, in every language.
+    void narrowPaneControlsCanBeReached_data() { languages(); }
+    void narrowPaneControlsCanBeReached()
+    {
+        QFETCH(QString, language);
+        QCOMPARE(LoadResLanguage(language), language);
+        Rig rig;
+        rig.makePage();
+        rig.page->resize(700, 600);
+        QTRY_VERIFY(rig.el<QWidget>("SimpleBtnPanel")->isVisible());
+        rig.el<QPushButton>("NarrowPanelBtn")->click();
+        auto *pane = rig.el<QScrollArea>("SplitViewPane");
+        QVERIFY(pane->isVisible());
+        const QStringList names{"CmbComName", "BtnIsCom", "CmbBaudRate", "BtnIsCustom", "TxbCustom",
+                                "CmbDataBits", "CmbParity", "CmbStopBits", "ChkRTS", "BtnOpen",
+                                "TxtFrameTime", "CmbLineBreak", "BtnChangeFile", "CmbJs", "BtnEditJs",
+                                "CmbReceiveJs", "BtnEditReceiveJs", "LbtnSaveToFile"};
+        for (const QString &name : names) {
+            auto *w = pane->findChild<QWidget *>(name);
+            QVERIFY2(w && w->isVisible(), qPrintable(name));
+            pane->ensureWidgetVisible(w);
+            const QPoint end = w->mapTo(rig.page.get(), QPoint(w->width() - 3, w->height() / 2));
+            QWidget *hit = rig.page->childAt(end);
+            QVERIFY2(hit && (hit == w || w->isAncestorOf(hit)),
+                     qPrintable(name + " is covered by " + (hit ? hit->objectName() + "/" + hit->metaObject()->className() : "nothing")));
+        }
+    }
+
+    // A press in the pane keeps it open; a press anywhere else closes it, and
+    // Esc closes it without sending.
+    void narrowPaneClosesOnAClickOutside()
+    {
+        Rig rig;
+        rig.makePage();
+        rig.page->resize(700, 600);
+        QTRY_VERIFY(rig.el<QWidget>("SimpleBtnPanel")->isVisible());
+        auto *toggle = rig.el<QPushButton>("NarrowPanelBtn");
+        auto *pane = rig.el<QScrollArea>("SplitViewPane");
+        toggle->click();
+        QVERIFY(pane->isVisible());
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(pane->isVisible());
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 10, 10));
+        QVERIFY(!pane->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(pane->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!pane->isVisible());
+        toggle->click();
+        QTest::keyClick(rig.el<QComboBox>("CmbParity"), Qt::Key_Escape);
+        QVERIFY(!pane->isVisible());
+    }
+
+    // At 700 px every bar button is as wide as its caption needs and draws
+    // ink; the icons come from the program's own drawings, not font glyphs.
+    void narrowBarShowsWholeCaptionsAndIcons_data() { languages(); }
+    void narrowBarShowsWholeCaptionsAndIcons()
+    {
+        QFETCH(QString, language);
+        QCOMPARE(LoadResLanguage(language), language);
+        Rig rig;
+        rig.makePage();
+        rig.page->resize(700, 600);
+        auto *bar = rig.el<QWidget>("SimpleBtnPanel");
+        QTRY_VERIFY(bar->isVisible());
+        for (int open = 0; open < 2; ++open) {
+            for (auto *b : bar->findChildren<QAbstractButton *>()) {
+                if (!b->isVisible())
+                    continue;
+                const QString name = b->objectName();
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(name + QString(" %1 < %2").arg(b->width()).arg(b->sizeHint().width())));
+                QVERIFY2(b->mapTo(rig.page.get(), QPoint(b->width(), 0)).x() <= rig.page->width(), qPrintable(name));
+                QVERIFY2(inkPixels(b->grab().toImage()) > 20, qPrintable(name));
+            }
+            rig.el<QPushButton>("NarrowPanelBtn")->click(); // the open pane takes no width from the bar
+        }
+        auto drawn = [](const QPixmap &p) {
+            const QImage image = p.toImage();
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    opaque += qAlpha(image.pixel(x, y)) > 128;
+            return opaque > 20;
+        };
+        auto *power = rig.el<QLabel>("NarrowOpenBtnPath");
+        QVERIFY(power->text().isEmpty());
+        QVERIFY(drawn(power->pixmap()));
+        auto *menu = rig.el<QPushButton>("NarrowPanelBtn");
+        QVERIFY(menu->text().isEmpty());
+        QVERIFY(drawn(menu->icon().pixmap(20)));
+        auto *pause = rig.el<QToolButton>("BtnRunPaused");
+        QVERIFY(pause->text().isEmpty());
+        const QImage running = pause->icon().pixmap(20).toImage();
+        QVERIFY(drawn(QPixmap::fromImage(running)));
+        pause->click();
+        QVERIFY(rig.el<UartCheckBox>("ChkSuspendShow")->IsOn());
+        QVERIFY(drawn(pause->icon().pixmap(20)));
+        QVERIFY(pause->icon().pixmap(20).toImage() != running);
     }
 
     void narrowArrangement()

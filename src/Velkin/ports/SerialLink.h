@@ -12,7 +12,11 @@ struct SerialLink
 {
     std::unique_ptr<SerialDevice> device;
     std::unique_ptr<SerialReadLoop> loop;
-    std::atomic<bool> writerOk{true}; // false once a write failed: later writes give false
+    // A failed write drops its writer: writes queued on it fail unwritten, and
+    // the next SendBytes starts a new one, so the link works again once the far
+    // end reads.
+    std::atomic<int> writerGeneration{0};
+    std::atomic<int> failedGeneration{-1};
     std::atomic<bool> closed{false};
 
     ~SerialLink()

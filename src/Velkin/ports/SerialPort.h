@@ -126,8 +126,9 @@ public:
     // applying failed (Error raised with Null).
     bool ChangeSerialConfig();
     // Writes data on the writer thread without blocking the caller; the future
-    // gives false when there is no writer, the write failed or timed out (the
-    // writer is then dropped until the next open). Writes keep their order.
+    // gives false when the link is closed or the write failed or timed out. A
+    // failure drops the writer: writes already queued on it fail unwritten, the
+    // next call starts a new writer on the open link. Writes keep their order.
     QFuture<bool> SendBytes(const QByteArray &data);
     // Closes the link; when it returns the read loop has ended and the device
     // is closed.

@@ -201,19 +201,23 @@ struct SerialPort::WriteJob
     std::shared_ptr<SerialLink> link;
     QByteArray data;
     int timeoutMs;
+    int generation;
     QPromise<bool> promise;
 };
 
 QFuture<bool> SerialPort::SendBytes(const QByteArray &data)
 {
     const std::shared_ptr<SerialLink> link = currentLink();
-    if (!link || !link->device || !link->writerOk.load() || link->closed.load())
+    if (!link || !link->device || link->closed.load())
         return QtFuture::makeReadyFuture(false);
+    int generation = link->writerGeneration.load();
+    if (link->failedGeneration.load() == generation)
+        link->writerGeneration.store(++generation);
     // A device that never drains fails the write instead of holding the send
     // path. Allowed without progress: a second plus twice the time a full 4 KB
     // driver buffer takes to empty at the line rate.
     const int timeoutMs = 1000 + int(4096.0 * m_oneByteTime.load() * 2000.0);
-    auto job = std::make_shared<WriteJob>(WriteJob{link, data, timeoutMs, {}});
+    auto job = std::make_shared<WriteJob>(WriteJob{link, data, timeoutMs, generation, {}});
     QFuture<bool> result = job->promise.future();
     job->promise.start();
     QMutexLocker locker(&m_writeLock);
@@ -240,14 +244,14 @@ void SerialPort::drainWrites()
         }
         SerialLink &link = *job->link;
         bool ok = false;
-        if (!link.closed.load() && link.writerOk.load()) {
+        if (!link.closed.load() && job->generation > link.failedGeneration.load()) {
             const int stopFd = link.loop ? link.loop->StopFd() : -1;
             qsizetype written = 0;
             ok = link.device->WriteAll(job->data, job->timeoutMs, stopFd, &written);
             // What left before a failure did reach the line: it counts.
             m_sendByteCounter.fetch_add(quint64(written));
             if (!ok)
-                link.writerOk.store(false);
+                link.failedGeneration.store(job->generation);
         }
         job->promise.addResult(ok);
         job->promise.finish();
@@ -264,7 +268,6 @@ void SerialPort::releaseDevice()
     if (!link)
         return;
     link->closed.store(true);
-    link->writerOk.store(false);
     if (link->loop)
         link->loop->Stop();
     // Writes wake on the loop's stop descriptor; wait so the device closes here.

@@ -133,14 +133,24 @@ private slots:
         QCOMPARE(f.pty.readMaster(11, 3000), QByteArray("hello world"));
         QCOMPARE(f.port.SendByteCounter(), quint64(11));
 
-        // Nobody drains the line: the write times out and drops the writer. What
-        // did leave before that is counted, no more.
+        // Nobody drains the line: the write times out and drops its writer; the
+        // write queued on that writer fails without a byte written. What did
+        // leave before that is counted, no more.
         const QFuture<bool> stuck = f.port.SendBytes(QByteArray(1 << 20, 'x'));
+        const QFuture<bool> queued = f.port.SendBytes("q");
         QVERIFY(!stuck.result());
-        const QByteArray left = f.pty.readMaster(1 << 20, 300);
-        QVERIFY(!left.isEmpty());
-        QCOMPARE(f.port.SendByteCounter(), quint64(11 + left.size()));
-        QVERIFY(!f.port.SendBytes("y").result());
+        QVERIFY(!queued.result());
+        QVERIFY(f.port.Linkstate());
+        // The far end reads again: the next write goes out on a new writer.
+        QByteArray drained;
+        for (QByteArray got; !(got = f.pty.readMaster(1 << 20, 300)).isEmpty();)
+            drained += got;
+        QVERIFY(drained.size() > 0 && drained.size() < (1 << 20));
+        QCOMPARE(drained.count('x'), drained.size());
+        QCOMPARE(f.port.SendByteCounter(), quint64(11 + drained.size()));
+        QVERIFY(f.port.SendBytes("y").result());
+        QCOMPARE(f.pty.readMaster(2, 3000), QByteArray("y"));
+        QCOMPARE(f.port.SendByteCounter(), quint64(12 + drained.size()));
         f.port.CloseDevice();
         QVERIFY(!f.port.SendBytes("z").result());
     }
