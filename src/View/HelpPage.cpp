@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QStringDecoder>
 #include <QVBoxLayout>
@@ -33,7 +34,13 @@ HelpPage::HelpPage(QWidget *parent) : QWidget(parent)
     HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     HelpText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     HelpText->setMaximumWidth(820);
-    layout->addWidget(HelpText);
+    // In a row of its own: the height for the text is then asked at the
+    // label's real (capped) width, not the page's, so no line is cut off.
+    auto *column = new QHBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(HelpText, 1);
+    column->addStretch(0);
+    layout->addLayout(column);
     layout->addStretch(1);
     scroll->setWidget(rootGrid);
 }

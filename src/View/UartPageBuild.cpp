@@ -450,6 +450,9 @@ void UartPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         applyIcons();
+    // Placed into the main window: its title shows the link from the first frame.
+    if (event->type() == QEvent::ParentChange)
+        SetTitle();
 }
 
 void UartPage::goToState(const char *group, const QString &state)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +127,39 @@ private slots:
         QCOMPARE(page.GetHelpTxt(), ReadError);
         page.show();
         QCOMPARE(page.HelpText->text(), ReadError);
+    }
+
+    // The shipped text scrolls into view to its last line, in every language
+    // and at every window size.
+    void wholeTextScrollsIntoView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *language : {"en-US", "zh-Hans", "Zh-Hant", "ja"})
+            for (const QSize size : {QSize(1280, 800), QSize(930, 670), QSize(700, 400), QSize(480, 300)})
+                QTest::addRow("%s %dx%d", language, size.width(), size.height())
+                    << QString::fromLatin1(language) << size;
+    }
+    void wholeTextScrollsIntoView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        LoadResLanguage(language);
+        HelpPage page;
+        page.resize(size);
+        page.show();
+        QCoreApplication::processEvents();
+        auto *scroll = page.findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QLabel *text = page.HelpText;
+        QVERIFY(text->text().size() > 1000);
+        // The label is as tall as its text at the width it has...
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+        // ...and its bottom comes into the view at the end of the scroll range.
+        const int bottom = text->mapTo(scroll->widget(), QPoint(0, text->height())).y();
+        QVERIFY(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height() >= bottom);
+        QVERIFY(text->mapTo(&page, QPoint(text->width(), 0)).x() <= page.width());
     }
 
     void everyShowingReadsAgain()

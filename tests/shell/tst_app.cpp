@@ -96,6 +96,17 @@ private slots:
         QVERIFY(App::encodeType);
     }
 
+    // Right after the start the title names the port and line settings, as it
+    // does after a change.
+    void titleShowsTheLinkFromTheStart()
+    {
+        auto *app = static_cast<App *>(QCoreApplication::instance());
+        const SerialPort &link = *App::serialPort;
+        const QString port = link.ListCOM().at(link.COMSPortSelectedIndex())->Name();
+        QCOMPARE(app->Window()->windowTitle(),
+                 QStringList({port, link.BaudRate(), link.Parity(), link.DataBits(), link.StopBits()}).join(','));
+    }
+
     void exceptionInAButtonShowsTheErrorDialog_data()
     {
         QTest::addColumn<QString>("kind");
