@@ -52,6 +52,8 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_setPanel->setWidgetResizable(true);
     m_setPanel->setFixedWidth(m_configView->sizeHint().width() + 24);
     m_setPanel->hide();
+    m_setPanel->setObjectName(QStringLiteral("SetPanel"));
+    m_setBtn->setObjectName(QStringLiteral("SetBtn"));
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
@@ -394,6 +396,8 @@ void GraphEx::ConfigView_ThemeChanged()
     const GraphExTheme t = m_configView->Theme();
     m_vm->SetXRulerBrush(QBrush(t.XRuler));
     m_vm->SetYRulerBrush(QBrush(t.YRuler));
+    // The scroll area around the panel shows its frame and scroll bars in the theme too.
+    m_setPanel->setPalette(m_configView->palette());
     CalculateCoordinates();
     m_plot->InvalidateGrid();
 }

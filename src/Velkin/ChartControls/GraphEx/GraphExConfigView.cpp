@@ -209,6 +209,8 @@ void GraphExConfigView::Init()
             [this] { AppConfig::Save(KeyLineColor, ColorsControlView->ColorIndex()); });
     connect(CmbLineWidth, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineWidth, i); });
     connect(CmbLineType, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineType, i); });
+    setAutoFillBackground(true);
+    setPalette(GraphExTheme::PanelPalette(m_isLightTheme));
     emit ThemeChanged();
 }
 
@@ -274,6 +276,7 @@ void GraphExConfigView::SetIsLightTheme(bool v)
         return;
     m_isLightTheme = v;
     m_backgroundTheme = v ? ElementTheme::Light : ElementTheme::Dark;
+    setPalette(GraphExTheme::PanelPalette(v));
     emit ThemeChanged();
     if (AppConfig::ReadBool(KeyLightTheme).value_or(false) != v)
         AppConfig::Save(KeyLightTheme, v);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // The colours the chart draws with, for the light or the dark theme.
 struct GraphExTheme
@@ -25,5 +26,28 @@ struct GraphExTheme
         t.XRuler = light ? QColor("sienna") : QColor("gold");
         t.YRuler = light ? QColor("forestgreen") : QColor("lightgreen");
         return t;
+    }
+
+    // The settings panel's colours, so that it follows the chart's theme rather
+    // than the desktop's.
+    static QPalette PanelPalette(bool light)
+    {
+        const QColor window = light ? QColor(0xF3, 0xF3, 0xF3) : QColor(0x20, 0x20, 0x20);
+        const QColor base = light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x2B, 0x2B, 0x2B);
+        const QColor button = light ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x3A, 0x3A, 0x3A);
+        const QColor text = light ? QColor(0x10, 0x10, 0x10) : QColor(0xF0, 0xF0, 0xF0);
+        const QColor dim = light ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x80, 0x80, 0x80);
+        QPalette p(button, window);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+            p.setColor(role, text);
+        p.setColor(QPalette::Base, base);
+        p.setColor(QPalette::AlternateBase, window);
+        p.setColor(QPalette::ToolTipBase, base);
+        p.setColor(QPalette::PlaceholderText, dim);
+        p.setColor(QPalette::Highlight, light ? QColor(0x00, 0x78, 0xD7) : QColor(0x3D, 0x7E, 0xBF));
+        p.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(QPalette::Disabled, role, dim);
+        return p;
     }
 };

@@ -559,6 +559,36 @@ private slots:
         QCOMPARE(img.pixelColor(int(g->Model().axis.YPanelWidth) + 5, 5), QColor(Qt::white));
     }
 
+    // The settings panel takes the chart's theme, as shown on screen: its
+    // background, its boxes and its texts.
+    void panelFollowsTheme()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        auto *setBtn = g->findChild<QToolButton *>("SetBtn");
+        QVERIFY(setBtn);
+        QTest::mouseClick(setBtn, Qt::LeftButton);
+        auto *panel = g->findChild<QWidget *>("SetPanel");
+        QVERIFY(panel && panel->isVisible());
+        auto darkShare = [&] {
+            const QImage img = g->grab(panel->geometry()).toImage();
+            int dark = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    dark += img.pixelColor(x, y).lightness() < 80;
+            return double(dark) / (img.width() * img.height());
+        };
+        GraphExConfigView &v = *g->ConfigView();
+        QVERIFY2(darkShare() > 0.6, qPrintable(QString::number(darkShare())));
+        QVERIFY(v.RightX->palette().color(QPalette::Base).lightness() < 80);
+        QVERIFY(v.RightX->palette().color(QPalette::Text).lightness() > 180);
+        v.SetIsLightTheme(true);
+        QVERIFY2(darkShare() < 0.2, qPrintable(QString::number(darkShare())));
+        QVERIFY(v.RightX->palette().color(QPalette::Text).lightness() < 80);
+        v.SetIsLightTheme(false);
+        QVERIFY(darkShare() > 0.6);
+    }
+
     void tipAndRulers()
     {
         auto g = makeChart();
