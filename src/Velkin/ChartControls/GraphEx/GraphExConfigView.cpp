@@ -202,11 +202,13 @@ void GraphExConfigView::Init()
     CmbLineType->addItems(LeiXing);
     CmbLineWidth->setCurrentIndex(storedIndex(KeyLineWidth, CmbLineWidth->count()));
     CmbLineType->setCurrentIndex(storedIndex(KeyLineType, CmbLineType->count()));
-    const int color = AppConfig::ReadInt(KeyLineColor).value_or(133);
-    ColorsControlView->SetColorIndex(color >= 0 && color < ColorsControlView->MaxColorIndex() ? color : 32);
+    applyLineColor();
 
     connect(ColorsControlView, &ColorsControl::ColorChanged, this,
-            [this] { AppConfig::Save(KeyLineColor, ColorsControlView->ColorIndex()); });
+            [this] {
+                if (!m_settingDefaultColor)
+                    AppConfig::Save(KeyLineColor, ColorsControlView->ColorIndex());
+            });
     connect(CmbLineWidth, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineWidth, i); });
     connect(CmbLineType, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineType, i); });
     setAutoFillBackground(true);
@@ -277,9 +279,33 @@ void GraphExConfigView::SetIsLightTheme(bool v)
     m_isLightTheme = v;
     m_backgroundTheme = v ? ElementTheme::Light : ElementTheme::Dark;
     setPalette(GraphExTheme::PanelPalette(v));
+    applyLineColor();
     emit ThemeChanged();
     if (AppConfig::ReadBool(KeyLightTheme).value_or(false) != v)
         AppConfig::Save(KeyLightTheme, v);
+}
+
+int GraphExConfigView::DefaultLineColorIndex(bool light) const
+{
+    // Blue reads well on white, yellow on black.
+    const QRgb want = light ? qRgb(0, 0, 255) : qRgb(255, 255, 0);
+    for (int i = 0; i < m_palette.ColorsList.size(); ++i)
+        if (m_palette.ColorsList[i].color.rgb() == want)
+            return i;
+    return 0;
+}
+
+void GraphExConfigView::applyLineColor()
+{
+    const std::optional<int> stored = AppConfig::ReadInt(KeyLineColor);
+    if (stored && *stored >= 0 && *stored < ColorsControlView->MaxColorIndex()) {
+        ColorsControlView->SetColorIndex(*stored);
+        return;
+    }
+    // Not the user's choice: follows the theme and is not stored.
+    m_settingDefaultColor = true;
+    ColorsControlView->SetColorIndex(DefaultLineColorIndex(m_isLightTheme));
+    m_settingDefaultColor = false;
 }
 
 void GraphExConfigView::SetIsShowNewView(bool show)

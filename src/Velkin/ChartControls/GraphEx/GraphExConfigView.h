@@ -73,6 +73,10 @@ public:
     // Writes the three boxes (not stored).
     void SetAxisTexts(const QString &x, const QString &bottom, const QString &top);
 
+    // The palette index a new line gets until the user picks a colour: one that
+    // stands out on the theme's background.
+    int DefaultLineColorIndex(bool light) const;
+
     // The colour of a colour text in the line palette (yellow when not in it).
     QColor GetColor(const QString &text) const { return m_palette.GetColor(text); }
 
@@ -126,6 +130,8 @@ private:
     // above the bottom; nothing otherwise.
     std::optional<GraphExModel::AxisInput> parseAxisTexts() const;
     void refreshCaptions();
+    // The stored line colour, or the theme's default when none is stored.
+    void applyLineColor();
     void refreshList();
     void notify(const QString &text);
 
@@ -142,6 +148,7 @@ private:
     bool m_isShowRuler = false;
     bool m_isShowLineInfo = false;
     bool m_isLightTheme = false;
+    bool m_settingDefaultColor = false;
     SavePicker m_helpPicker;
     QList<QLabel *> m_labels;
 };

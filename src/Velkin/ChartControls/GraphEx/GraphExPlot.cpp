@@ -151,7 +151,8 @@ void GraphExPlot::drawAxes(QPainter &p) const
     for (int i = 0; i < W / 100; ++i) {
         const QString s = GraphExModel::FormatAxis(m.axis.ShowXLeft + i * xstep);
         const double tw = fm.horizontalAdvance(s);
-        const double x = i == 0 ? 0 : 100.0 * i - tw / 2;
+        // The last label ends at the right edge rather than being cut by it.
+        const double x = std::min(i == 0 ? 0 : 100.0 * i - tw / 2, W - tw - 2);
         p.drawText(QPointF(left + x, H + 1 + fm.ascent()), s);
     }
     const double ystep = (m.axis.ShowYTop - m.axis.ShowYBottom) / H * 50;
@@ -160,7 +161,9 @@ void GraphExPlot::drawAxes(QPainter &p) const
     auto label = [&](double value, double row) {
         const QString s = GraphExModel::FormatAxis(value);
         const double tw = fm.horizontalAdvance(s);
-        p.drawText(QPointF(left - tw - 3, row - fm.height() / 2 - 1 + fm.ascent()), s);
+        // Labels near the top or bottom edge move inside instead of being cut.
+        const double top = std::clamp(row - fm.height() / 2 - 1, 1.0, std::max(1.0, height() - fm.height()));
+        p.drawText(QPointF(left - tw - 3, top + fm.ascent()), s);
     };
     for (int j = 0; j < h / 50; ++j) {
         label(mid + j * ystep, h - 50.0 * j);
@@ -268,7 +271,11 @@ void GraphExPlot::drawTip(QPainter &p)
     for (const QString &t : texts)
         w = std::max(w, fm.horizontalAdvance(t));
     const QRectF box(m_owner.TipPosition(), QSizeF(w + 12, fm.height() * texts.size() + 8));
-    p.fillRect(box, QColor(0x30, 0x30, 0x30, 0xC0));
+    // Opaque: curves under the tip must not show through its text.
+    const GraphExTheme theme = m_owner.ConfigView()->Theme();
+    p.fillRect(box, theme.TipBackground);
+    p.setPen(theme.GridColorLight);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
     for (int i = 0; i < texts.size(); ++i) {
         p.setPen(colors[i]);
         p.drawText(QPointF(box.left() + 6, box.top() + 4 + fm.ascent() + i * fm.height()), texts[i]);

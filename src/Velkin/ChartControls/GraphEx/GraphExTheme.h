@@ -13,6 +13,7 @@ struct GraphExTheme
     QColor AxisText;
     QColor XRuler;
     QColor YRuler;
+    QColor TipBackground; // opaque
 
     static GraphExTheme For(bool light)
     {
@@ -25,6 +26,7 @@ struct GraphExTheme
         t.AxisText = QColor(0, 0, 0);
         t.XRuler = light ? QColor("sienna") : QColor("gold");
         t.YRuler = light ? QColor("forestgreen") : QColor("lightgreen");
+        t.TipBackground = light ? QColor(0xFA, 0xFA, 0xFA) : QColor(0x30, 0x30, 0x30);
         return t;
     }
 

@@ -589,6 +589,130 @@ private slots:
         QVERIFY(darkShare() > 0.6);
     }
 
+    // Labels at the edges move inside: the top Y label is not under the button
+    // bar and the last X label is not cut at the right edge. Sizes that put a
+    // label row or column right at an edge.
+    void axisLabelsInside_data()
+    {
+        QTest::addColumn<int>("plotWidth");
+        QTest::addColumn<int>("plotHeight");
+        QTest::newRow("narrow, top row at 1") << 401 << 402;
+        QTest::newRow("top row at 0.5") << 905 << 301;
+        QTest::newRow("wide, right label at the edge") << 1201 << 603;
+        QTest::newRow("even") << 650 << 500;
+    }
+    void axisLabelsInside()
+    {
+        QFETCH(int, plotWidth);
+        QFETCH(int, plotHeight);
+        auto g = makeChart();
+        QVERIFY(g);
+        g->resize(g->width() + plotWidth - int(g->Model().ShowWidth),
+                  g->height() + plotHeight - int(g->Model().ShowHeitht));
+        QTRY_COMPARE(int(g->Model().ShowHeitht), plotHeight);
+        QCOMPARE(int(g->Model().ShowWidth), plotWidth);
+        const QImage img = g->Plot()->grab().toImage();
+        const int left = int(g->Model().axis.YPanelWidth);
+        auto ink = [&](int x, int y) { return img.pixelColor(x, y).lightness() < 120; };
+        // The top label's row: 50-pixel steps up from the middle.
+        const double h = plotHeight / 2.0;
+        const int topRow = int(h - 50 * (std::ceil(h / 50) - 1));
+        int labelInk = 0, cutTop = 0, cutRight = 0;
+        for (int x = 0; x < left; ++x) {
+            cutTop += ink(x, 0);
+            for (int y = 0; y < topRow + 10; ++y)
+                labelInk += ink(x, y);
+        }
+        for (int y = plotHeight; y < img.height(); ++y)
+            cutRight += ink(img.width() - 1, y);
+        QVERIFY(labelInk > 0); // the top label is there, just inside
+        QCOMPARE(cutRight, 0);
+        QCOMPARE(cutTop, 0);
+    }
+
+    // The tip's background hides what is under it: nothing of the curves shows
+    // between its texts.
+    void tipIsOpaque_data()
+    {
+        QTest::addColumn<bool>("light");
+        QTest::newRow("dark") << false;
+        QTest::newRow("light") << true;
+    }
+    void tipIsOpaque()
+    {
+        QFETCH(bool, light);
+        auto g = makeChart();
+        QVERIFY(g);
+        g->ConfigView()->SetIsLightTheme(light);
+        g->GraphYAxisMode(false);
+        g->GraphSetAxisSize(800, -1000, 1000);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Bar, QColor(255, 0, 0), 3);
+        for (int i = 0; i < 800; ++i)
+            g->GraphAddPoint("a", 900);
+        g->RedrawGraph(true);
+        g->PlotDoubleClicked(QPointF(200, 100));
+        QVERIFY(g->IsTipVisible());
+        const QImage img = g->Plot()->grab().toImage();
+        const QRect tip = g->Plot()->TipRect().translated(g->Plot()->PlotLeft(), 0).toAlignedRect();
+        QVERIFY(tip.height() > 10);
+        const QColor bg = g->ConfigView()->Theme().TipBackground;
+        QCOMPARE(bg.alpha(), 255);
+        // The left padding column, top to bottom inside the border.
+        for (int y = tip.top() + 2; y < tip.bottom() - 1; ++y)
+            QCOMPARE(img.pixelColor(tip.left() + 3, y), bg);
+    }
+
+    // Until the user picks a colour, a new line gets one that stands out on the
+    // theme; a stored choice stays whatever the theme.
+    void defaultLineColourContrasts_data()
+    {
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("dark, none stored") << false << QVariant();
+        QTest::newRow("light, none stored") << true << QVariant();
+        QTest::newRow("light, out of range") << true << QVariant(500);
+        QTest::newRow("light, stored") << true << QVariant(32);
+        QTest::newRow("dark, stored") << false << QVariant(5);
+    }
+    void defaultLineColourContrasts()
+    {
+        QFETCH(bool, light);
+        QFETCH(QVariant, stored);
+        AppConfig::Save("GraphExConfigIsLightTheme", light);
+        if (stored.isValid())
+            AppConfig::Save("GraphExConfigLineColor", stored);
+        const bool valid = stored.isValid() && stored.toInt() < 107;
+        auto contrast = [](const QColor &a, const QColor &b) {
+            auto lum = [](const QColor &c) {
+                auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+            };
+            const double x = lum(a), y = lum(b);
+            return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+        };
+        GraphExConfigView v;
+        QCOMPARE(v.IsLightTheme(), light);
+        if (valid) {
+            QCOMPARE(v.ColorsControlView->ColorIndex(), stored.toInt());
+        } else {
+            QVERIFY2(contrast(v.ColorsControlView->CurrentColor(), v.Theme().GridBackground) >= 4.5,
+                     qPrintable(v.ColorsControlView->CurrentColor().name()));
+        }
+        // Switching the theme: the default follows, a stored choice stays, and
+        // nothing new is stored.
+        v.SetIsLightTheme(!light);
+        if (valid) {
+            QCOMPARE(v.ColorsControlView->ColorIndex(), stored.toInt());
+        } else {
+            QVERIFY(contrast(v.ColorsControlView->CurrentColor(), v.Theme().GridBackground) >= 4.5);
+            QCOMPARE(AppConfig::ReadInt("GraphExConfigLineColor"), stored.isValid() ? std::optional<int>(500) : std::nullopt);
+        }
+        // A line added now has that colour.
+        v.CmbLineName->setText("n");
+        QVERIFY(v.AddOneLineAsync());
+        QCOMPARE(v.GetColor(v.waveList().first().LineColor), v.ColorsControlView->CurrentColor());
+    }
+
     void tipAndRulers()
     {
         auto g = makeChart();
