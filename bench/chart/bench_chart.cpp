@@ -1,7 +1,8 @@
 // The chart against Qt Charts (QLineSeries in a QChartView holding the full history,
 // OpenGL off, no animation), same size, pen, Y range and seeded data. Measures one
 // 100 ms batch of points plus the redraw, a pan by one screen, and the resident
-// memory per stored point; prints the ratios at the end.
+// memory per stored point. Where both run a case they run it the same number of
+// times; the mean and the worst of both are printed side by side at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,7 +34,12 @@ constexpr int Width = 900, Height = 500;
 constexpr int Batch = 100; // points per line per 100 ms tick (1 kHz)
 constexpr int Ticks = 20;  // timed ticks per case
 
-std::map<std::string, double> g_ms;  // case -> mean milliseconds
+struct Times
+{
+    double mean = 0;
+    double worst = 0;
+};
+std::map<std::string, Times> g_ms;   // case -> milliseconds
 std::map<std::string, double> g_bpp; // case -> bytes per stored point
 
 long rssKb()
@@ -104,7 +110,7 @@ void GraphExCase(benchmark::State &state, bool pan)
     QStringList names;
     for (int l = 0; l < lines; ++l)
         names << QString("L%1").arg(l);
-    double totalMs = 0;
+    double totalMs = 0, worstMs = 0;
     int n = 0;
     bool back = true;
     for (auto _ : state) {
@@ -120,10 +126,12 @@ void GraphExCase(benchmark::State &state, bool pan)
             g.RedrawGraph(true);
         }
         g.Plot()->render(&img);
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
         ++n;
     }
-    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/GraphEx"] = totalMs / n;
+    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/GraphEx"] = {totalMs / n, worstMs};
     if (!pan) {
         const double bpp = (after - before) * 1024.0 / (double(lines) * std::max(1L, fill));
         g_bpp[key("mem", lines, stored, range) + "/GraphEx"] = bpp;
@@ -174,7 +182,7 @@ void QtChartsCase(benchmark::State &state, bool pan)
     malloc_trim(0);
     const long after = rssKb();
     QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
-    double totalMs = 0;
+    double totalMs = 0, worstMs = 0;
     int n = 0;
     bool back = true;
     for (auto _ : state) {
@@ -197,10 +205,12 @@ void QtChartsCase(benchmark::State &state, bool pan)
             QPainter p(&img);
             view.render(&p);
         }
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
         ++n;
     }
-    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/QtCharts"] = totalMs / n;
+    g_ms[key(pan ? "pan" : "tick", lines, stored, range) + "/QtCharts"] = {totalMs / n, worstMs};
     if (!pan) {
         const double bpp = (after - before) * 1024.0 / (double(lines) * std::max(1L, fill));
         g_bpp[key("mem", lines, stored, range) + "/QtCharts"] = bpp;
@@ -209,47 +219,62 @@ void QtChartsCase(benchmark::State &state, bool pan)
 }
 #endif
 
-void argsGraphEx(benchmark::internal::Benchmark *b)
-{
-    for (int lines : {1, 8})
-        for (long stored : {1000L, 100000L, 1000000L, 5020000L})
-            for (int range : {800, 80000})
-                b->Args({lines, stored, range});
-    b->Iterations(Ticks)->Unit(benchmark::kMillisecond);
-}
-
 // Qt Charts re-strokes its whole history every frame: a frame at 10^5 points takes
-// about a second, so the larger cases run once and the largest are left out.
-void argsQtChartsSmall(benchmark::internal::Benchmark *b)
+// about a second per line, so it runs the smaller cases only.
+bool qtChartsRuns(int lines, long stored, int range)
 {
-    for (int lines : {1, 8})
-        for (int range : {800, 80000})
-            b->Args({lines, 1000L, range});
-    b->Iterations(5)->Unit(benchmark::kMillisecond);
+    if (stored <= 1000)
+        return true;
+    if (stored <= 100000)
+        return lines == 1 || range == 800;
+    return stored <= 1000000 && lines == 1 && range == 800;
 }
 
-void argsQtChartsLarge(benchmark::internal::Benchmark *b)
+// The same for both wherever both run.
+int iterations(int lines, long stored, int range)
 {
-    for (int lines : {1, 8})
-        for (int range : {800, 80000})
-            b->Args({lines, 100000L, range});
-    b->Args({1, 1000000L, 800});
-    b->Iterations(1)->Unit(benchmark::kMillisecond);
+    if (!qtChartsRuns(lines, stored, range) || stored <= 1000)
+        return Ticks;
+    return stored <= 100000 ? 5 : 2;
+}
+
+void registerCases()
+{
+    for (bool pan : {false, true})
+        for (int lines : {1, 8})
+            for (long stored : {1000L, 100000L, 1000000L, 5020000L})
+                for (int range : {800, 80000}) {
+                    const std::string name = pan ? "pan" : "tick";
+                    const int it = iterations(lines, stored, range);
+                    benchmark::RegisterBenchmark(("GraphEx/" + name).c_str(), GraphExCase, pan)
+                        ->Args({lines, stored, range})
+                        ->Iterations(it)
+                        ->Unit(benchmark::kMillisecond);
+#if MORVANE_HAVE_QTCHARTS
+                    if (qtChartsRuns(lines, stored, range))
+                        benchmark::RegisterBenchmark(("QtCharts/" + name).c_str(), QtChartsCase, pan)
+                            ->Args({lines, stored, range})
+                            ->Iterations(it)
+                            ->Unit(benchmark::kMillisecond);
+#endif
+                }
 }
 
 void printRatios()
 {
-    std::printf("\nratio = Qt Charts time / GraphEx time (same case)\n");
-    std::printf("%-28s %12s %12s %10s\n", "case (what/lines/points/range)", "GraphEx ms", "QtCharts ms", "ratio");
-    for (const auto &[k, ms] : g_ms) {
+    std::printf("\nsame runs for both; ratio = Qt Charts mean / GraphEx mean\n");
+    std::printf("%-30s %10s %10s %10s %10s %8s\n", "case (what/lines/points/range)", "ours mean", "ours worst",
+                "Qt mean", "Qt worst", "ratio");
+    for (const auto &[k, t] : g_ms) {
         if (k.size() < 8 || k.substr(k.size() - 8) != "/GraphEx")
             continue;
         const std::string base = k.substr(0, k.size() - 8);
         const auto q = g_ms.find(base + "/QtCharts");
         if (q == g_ms.end())
-            std::printf("%-28s %12.2f %12s %10s\n", base.c_str(), ms, "-", "-");
+            std::printf("%-30s %10.2f %10.2f %10s %10s %8s\n", base.c_str(), t.mean, t.worst, "-", "-", "-");
         else
-            std::printf("%-28s %12.2f %12.2f %10.1f\n", base.c_str(), ms, q->second, q->second / ms);
+            std::printf("%-30s %10.2f %10.2f %10.2f %10.2f %8.1f\n", base.c_str(), t.mean, t.worst, q->second.mean,
+                        q->second.worst, q->second.mean / t.mean);
     }
     std::printf("\nresident bytes per stored point\n");
     for (const auto &[k, b] : g_bpp)
@@ -258,15 +283,6 @@ void printRatios()
 
 } // namespace
 
-BENCHMARK_CAPTURE(GraphExCase, tick, false)->Apply(argsGraphEx);
-BENCHMARK_CAPTURE(GraphExCase, pan, true)->Apply(argsGraphEx);
-#if MORVANE_HAVE_QTCHARTS
-BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtChartsSmall);
-BENCHMARK_CAPTURE(QtChartsCase, tick, false)->Apply(argsQtChartsLarge);
-BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtChartsSmall);
-BENCHMARK_CAPTURE(QtChartsCase, pan, true)->Apply(argsQtChartsLarge);
-#endif
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -274,6 +290,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir data;
     AppConfig::SetFolder(data.path());
+    registerCases();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -251,7 +251,7 @@ struct QtChartsPage : Page
         }
         if (text.isEmpty())
             return;
-        const ChartTextParser::Result r = ChartTextParser::Parse(text, [this](QStringView name, double v) {
+        const ChartTextParser::Result r = ChartTextParser::Parse(text, [this](const auto &name, double v) {
             const auto it = index.constFind(QString::fromRawData(name.data(), name.size()));
             if (it == index.constEnd())
                 return;
@@ -355,6 +355,8 @@ Figures run(SerialPort &port, const QByteArray &text, double rate, Done done, do
             break;
         }
     }
+    // A last long step may end the run before the probe fires again.
+    f.worstGapMs = std::max(f.worstGapMs, double(clock.nsecsElapsed() - last) / 1e6);
     f.wallS = double(clock.nsecsElapsed()) / 1e9;
     f.cpuS = cpuSeconds() - cpu0;
     app()->measuring = false;
