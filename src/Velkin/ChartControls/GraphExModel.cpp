@@ -26,8 +26,9 @@ bool GraphExModel::GraphAddPoint(const QString &lineName, double point)
     std::vector<double> &p = line->Point;
     if (p.size() == p.capacity() && p.size() >= GrowOnceFrom) {
         // Doubling a long line copies all of it within one tick; grow once to the
-        // most it holds (memory is only taken as points arrive).
-        p.reserve(p.size() < size_t(MaxPoints) + 1 ? size_t(MaxPoints) + 1 : size_t(PausedCap));
+        // most it can hold, paused included (the system gives memory only to the
+        // pages points arrive in).
+        p.reserve(size_t(PausedCap));
     }
     p.push_back(point);
     SetMaxMinValue(point);

@@ -24,7 +24,7 @@ public:
     static constexpr int KeepPoints = 20'000;
     // While paused nothing trims; past this a line stores nothing until resumed.
     static constexpr int PausedCap = 10'000'000;
-    // A line this long grows its storage once to MaxPoints instead of doubling.
+    // A line this long grows its storage once to PausedCap instead of doubling.
     static constexpr int GrowOnceFrom = 65'536;
     // The largest X range (points across the plot) the chart accepts.
     static constexpr double MaxXRange = 1'000'000;

@@ -78,25 +78,38 @@ private slots:
         QCOMPARE(l.Point.back(), -1.0);
         QCOMPARE(l.Point.front(), double(GraphExModel::MaxPoints - GraphExModel::KeepPoints + 1));
         // Trimmed in place: the line refills the storage it has, and never holds more.
-        QVERIFY(l.Point.capacity() <= size_t(GraphExModel::MaxPoints) + 1);
+        QVERIFY(l.Point.capacity() <= size_t(GraphExModel::PausedCap));
     }
 
     // Appending must not copy what a line holds: a long line's points stay where
-    // they are up to and through the trim.
+    // they are, running through the trim, paused up to the paused cap.
+    void longLineKeepsItsStorage_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("length");
+        QTest::newRow("running, through the trim")
+            << false << GraphExModel::MaxPoints + 1000 << GraphExModel::KeepPoints + 1000;
+        QTest::newRow("paused") << true << GraphExModel::PausedCap - 1 << GraphExModel::PausedCap;
+    }
     void longLineKeepsItsStorage()
     {
+        QFETCH(bool, paused);
+        QFETCH(int, last);
+        QFETCH(int, length);
         GraphExModel m = makeModel();
         const std::vector<double> &p = m.lines[0].Point;
         for (int i = 0; i <= GraphExModel::GrowOnceFrom; ++i)
             m.GraphAddPoint("a", i);
+        m.SetPause(paused);
         const double *storage = p.data();
-        for (int i = GraphExModel::GrowOnceFrom + 1; i <= GraphExModel::MaxPoints + 1000; ++i) {
+        for (int i = GraphExModel::GrowOnceFrom + 1; i <= last; ++i) {
             m.GraphAddPoint("a", i);
             if (p.data() != storage)
                 QFAIL(qPrintable(QString("storage moved at point %1").arg(i)));
         }
-        QCOMPARE(p.size(), size_t(GraphExModel::KeepPoints + 1000));
-        QCOMPARE(p.back(), double(GraphExModel::MaxPoints + 1000));
+        QCOMPARE(p.size(), size_t(length));
+        QCOMPARE(p.back(), double(last));
     }
 
     void noTrimWhilePaused()
