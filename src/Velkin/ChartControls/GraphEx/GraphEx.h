@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QWidget>
 #include <vector>
@@ -74,7 +75,14 @@ public:
     void PlotMoved(QPointF pos, Qt::MouseButtons buttons);
     void PlotReleased();
     void PlotDoubleClicked(QPointF pos);
-    bool PlotWheel(QPointF pos, QPoint angleDelta);
+    // X or Y held: zooms that range; Ctrl: zooms the view around pos; else scrolls.
+    bool PlotWheel(QPointF pos, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The touch points still down (none: all lifted). One finger pans, drags a
+    // ruler or the tip, and taps twice to show or hide the tip; two pinch-zoom.
+    void PlotTouch(const QList<QPointF> &points, ulong timestamp);
+    void PlotTouchEnded();
+    // A touchpad pinch: delta is the change of scale (0.1 = 10 % larger).
+    void PlotZoomGesture(QPointF pos, double delta);
     bool PlotKeyPressed(int key, bool autoRepeat);
     void PlotKeyReleased(int key, bool autoRepeat);
     void PlotFocusLost();
@@ -97,6 +105,8 @@ public:
     // Scroll offsets of the zoomed content, in screen pixels, and its zoom factor.
     void ScrollTo(double h, double v);
     void SetZoomFactor(double z);
+    // The same, keeping the content under anchor (plot pixels) in place.
+    void SetZoomFactor(double z, QPointF anchor);
 
 signals:
     void NewViewClick();
@@ -158,6 +168,17 @@ private:
         // 0 = scrolling, 1-4 = dragging ruler X1, X2, Y1, Y2, 5 = dragging the tip.
         int drag = 0;
     } pressedInfo;
+    struct TouchInfo
+    {
+        int fingers = 0;
+        bool pinched = false;
+        QPointF centre;
+        double spread = 0;
+        // The last single-finger touch that may become a double tap.
+        bool tapped = false;
+        QPointF lastTap;
+        ulong lastTapTime = 0;
+    } m_touch;
     bool m_keyX = false;
     bool m_keyY = false;
     int m_wheelRemainder = 0;

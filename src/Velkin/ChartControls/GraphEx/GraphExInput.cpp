@@ -1,6 +1,8 @@
 // Interaction of the chart: pause, clear, zoom, scrolling by drag, rulers and the
 // value tip.
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QStyle>
 #include <QToolButton>
 #include <cmath>
@@ -84,13 +86,18 @@ void GraphEx::CheckIsShowZoomBtn()
 
 void GraphEx::SetZoomFactor(double z)
 {
+    SetZoomFactor(z, QPointF(m_model.ShowWidth / 2, m_model.ShowHeitht / 2));
+}
+
+void GraphEx::SetZoomFactor(double z, QPointF anchor)
+{
     z = std::clamp(z, GraphExModel::MinZoomFactor, GraphExModel::MaxZoomFactor);
     const double old = m_model.ZoomFactor;
     if (std::fabs(z - old) < 1e-9)
         return;
-    const double W = m_model.ShowWidth, H = m_model.ShowHeitht;
-    const double h = (m_model.HorizontalOffset + W / 2) * z / old - W / 2;
-    const double v = (m_model.VerticalOffset + H / 2) * z / old - H / 2;
+    // The content under the anchor stays under it.
+    const double h = (m_model.HorizontalOffset + anchor.x()) * z / old - anchor.x();
+    const double v = (m_model.VerticalOffset + anchor.y()) * z / old - anchor.y();
     m_model.ZoomFactor = z;
     m_model.TranslateX = -1e9; // the band covers a different window now
     ScrollTo(h, v);
@@ -106,7 +113,7 @@ void GraphEx::PlotPressed(QPointF pos, Qt::MouseButtons buttons)
     pressedInfo.vPressedoffset = m_model.VerticalOffset;
     pressedInfo.IsPressed = buttons & Qt::LeftButton;
     pressedInfo.drag = 0;
-    if (IsTipVisible() && m_plot->TipRect().translated(-m_plot->PlotLeft(), 0).contains(pos)) {
+    if (IsTipVisible() && m_plot->TipRect().contains(pos)) {
         pressedInfo.drag = 5;
     } else if (IsRulerVisible()) {
         if (std::fabs(pos.x() - m_x1) <= RulerGrip)
@@ -180,9 +187,10 @@ void GraphEx::PlotDoubleClicked(QPointF pos)
     m_configView->SetIsShowLineInfo(true);
 }
 
-bool GraphEx::PlotWheel(QPointF pos, QPoint angleDelta)
+bool GraphEx::PlotWheel(QPointF pos, QPoint angleDelta, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_keyX && !m_keyY) {
+    const bool viewZoom = !m_keyX && !m_keyY && (modifiers & Qt::ControlModifier);
+    if (!m_keyX && !m_keyY && !viewZoom) {
         const int d = angleDelta.x() != 0 ? angleDelta.x() : angleDelta.y();
         ScrollTo(m_model.HorizontalOffset - d, m_model.VerticalOffset);
         return true;
@@ -194,6 +202,11 @@ bool GraphEx::PlotWheel(QPointF pos, QPoint angleDelta)
     m_wheelRemainder -= steps * 120;
     if (steps == 0 || !m_model.IsValid())
         return true;
+    if (viewZoom) {
+        // Ctrl+wheel zooms the view as the A and Z keys do, around the pointer.
+        SetZoomFactor(m_model.ZoomFactor / std::pow(0.9, steps), pos);
+        return true;
+    }
     const double z = m_model.ZoomFactor;
     const double rangeBefore = m_model.Range();
     const double X = rangeBefore / m_model.ShowWidth * ((m_model.HorizontalOffset + pos.x()) / z);
@@ -249,6 +262,69 @@ void GraphEx::PlotFocusLost()
     m_keyX = false;
     m_keyY = false;
     m_wheelRemainder = 0;
+}
+
+void GraphEx::PlotTouch(const QList<QPointF> &points, ulong timestamp)
+{
+    if (points.isEmpty()) {
+        if (m_touch.fingers == 1)
+            PlotReleased();
+        m_touch.fingers = 0;
+        return;
+    }
+    if (points.size() == 1) {
+        // After a pinch the remaining finger does not pan: the view would jump.
+        if (m_touch.pinched)
+            return;
+        if (m_touch.fingers == 0) {
+            m_touch.fingers = 1;
+            const QPointF d = points[0] - m_touch.lastTap;
+            const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            const double near = 2.0 * QGuiApplication::styleHints()->startDragDistance();
+            const bool second = m_touch.tapped && timestamp - m_touch.lastTapTime <= ulong(interval)
+                                && std::hypot(d.x(), d.y()) <= near;
+            m_touch.tapped = !second;
+            m_touch.lastTap = points[0];
+            m_touch.lastTapTime = timestamp;
+            PlotPressed(points[0], Qt::LeftButton);
+            if (second)
+                PlotDoubleClicked(points[0]);
+        } else {
+            if (std::hypot(points[0].x() - m_touch.lastTap.x(), points[0].y() - m_touch.lastTap.y())
+                > QGuiApplication::styleHints()->startDragDistance())
+                m_touch.tapped = false; // a drag is no tap
+            PlotMoved(points[0], Qt::LeftButton);
+        }
+        return;
+    }
+    // Two fingers: zoom by their spread around their middle, and pan as the
+    // middle moves.
+    const QPointF centre = (points[0] + points[1]) / 2;
+    const double spread = std::hypot(points[0].x() - points[1].x(), points[0].y() - points[1].y());
+    if (m_touch.fingers < 2) {
+        if (m_touch.fingers == 1)
+            PlotReleased();
+        m_touch.fingers = 2;
+        m_touch.pinched = true;
+        m_touch.tapped = false;
+    } else if (m_touch.spread > 1 && spread > 1) {
+        SetZoomFactor(m_model.ZoomFactor * spread / m_touch.spread, m_touch.centre);
+        const QPointF move = centre - m_touch.centre;
+        ScrollTo(m_model.HorizontalOffset - move.x(), m_model.VerticalOffset - move.y());
+    }
+    m_touch.centre = centre;
+    m_touch.spread = spread;
+}
+
+void GraphEx::PlotTouchEnded()
+{
+    PlotTouch({}, 0);
+    m_touch.pinched = false;
+}
+
+void GraphEx::PlotZoomGesture(QPointF pos, double delta)
+{
+    SetZoomFactor(m_model.ZoomFactor * (1 + delta), pos);
 }
 
 void GraphEx::SetLineInfoRang(QPointF pos)

@@ -15,6 +15,7 @@ GraphExPlot::GraphExPlot(GraphEx &owner, QWidget *parent) : QWidget(parent), m_o
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 140);
     QFont f = font();
@@ -310,10 +311,45 @@ void GraphExPlot::mouseDoubleClickEvent(QMouseEvent *e)
 
 void GraphExPlot::wheelEvent(QWheelEvent *e)
 {
-    if (m_owner.PlotWheel(toPlot(e->position()), e->angleDelta()))
+    if (m_owner.PlotWheel(toPlot(e->position()), e->angleDelta(), e->modifiers()))
         e->accept();
     else
         e->ignore();
+}
+
+bool GraphExPlot::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *t = static_cast<QTouchEvent *>(e);
+        if (e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
+            m_owner.PlotTouchEnded();
+        } else {
+            QList<QPointF> down;
+            for (const QEventPoint &pt : t->points())
+                if (pt.state() != QEventPoint::Released)
+                    down << toPlot(pt.position());
+            m_owner.PlotTouch(down, t->timestamp());
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::NativeGesture: {
+        auto *g = static_cast<QNativeGestureEvent *>(e);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            m_owner.PlotZoomGesture(toPlot(g->position()), g->value());
+            e->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(e);
 }
 
 void GraphExPlot::keyPressEvent(QKeyEvent *e)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include "ReadOnlyFile.h"
@@ -83,6 +84,7 @@ class TestChartView : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> m_env;
+    QPointingDevice *m_touch = QTest::createTouchDevice();
 
     std::unique_ptr<GraphEx> makeChart()
     {
@@ -91,6 +93,20 @@ class TestChartView : public QObject
         g->show();
         if (!QTest::qWaitForWindowExposed(g.get()))
             return nullptr;
+        return g;
+    }
+
+    // A chart with one red line "a" of points values cycling through 0 .. period - 1,
+    // scrolled to its end.
+    std::unique_ptr<GraphEx> makeChartWithData(int points, int period)
+    {
+        auto g = makeChart();
+        if (!g)
+            return nullptr;
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        for (int i = 0; i < points; ++i)
+            g->GraphAddPoint("a", i % period);
+        g->RedrawGraph(true);
         return g;
     }
 
@@ -447,13 +463,9 @@ private slots:
 
     void autoPauseByDrag()
     {
-        auto g = makeChart();
+        auto g = makeChartWithData(5000, 100);
         QVERIFY(g);
         g->ConfigView()->SetIsAutoPause(true);
-        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
-        for (int i = 0; i < 5000; ++i)
-            g->GraphAddPoint("a", i % 100);
-        g->RedrawGraph(true);
         QVERIFY(g->Model().HorizontalOffset > 1000);
 
         g->PlotPressed(QPointF(100, 100), Qt::LeftButton);
@@ -528,12 +540,8 @@ private slots:
 
     void keyZoomKeepsCentre()
     {
-        auto g = makeChart();
+        auto g = makeChartWithData(3000, 50);
         QVERIFY(g);
-        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
-        for (int i = 0; i < 3000; ++i)
-            g->GraphAddPoint("a", i % 50);
-        g->RedrawGraph(true);
         const double centre = (g->Model().axis.ShowXLeft + g->Model().axis.ShowXRight) / 2;
         QVERIFY(g->PlotKeyPressed(Qt::Key_A, false));
         QVERIFY(qAbs(g->Model().ZoomFactor - 1 / 0.9) < 1e-9);
@@ -544,6 +552,149 @@ private slots:
         for (int i = 0; i < 5; ++i)
             g->PlotKeyPressed(Qt::Key_Z, false);
         QCOMPARE(g->Model().ZoomFactor, 1.0);
+    }
+
+    // One finger drags the data along, through the same path as the mouse: a
+    // drag towards older data pauses.
+    void touchPan()
+    {
+        auto g = makeChartWithData(5000, 100);
+        QVERIFY(g);
+        g->ConfigView()->SetIsAutoPause(true);
+        const double end = g->Model().HorizontalOffset;
+        QVERIFY(end > 1000);
+        QWidget *plot = g->Plot();
+        const int left = int(g->Model().axis.YPanelWidth);
+        QTest::touchEvent(plot, m_touch).press(0, QPoint(left + 300, 200));
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 330, 200));
+        QCOMPARE(g->Model().HorizontalOffset, end - 30);
+        QVERIFY(!g->isPauseRefresh());
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 420, 205));
+        QCOMPARE(g->Model().HorizontalOffset, end - 120);
+        QVERIFY(g->isPauseRefresh());
+        QVERIFY(g->IsResumeButtonVisible());
+        QTest::touchEvent(plot, m_touch).release(0, QPoint(left + 420, 205));
+        QTest::touchEvent(plot, m_touch).press(0, QPoint(left + 100, 100));
+        QTest::touchEvent(plot, m_touch).release(0, QPoint(left + 100, 100));
+        QCOMPARE(g->Model().HorizontalOffset, end - 120); // a tap does not scroll
+    }
+
+    // Two fingers zoom the view by their spread around their middle, which keeps
+    // its sample; the zoom button and ruler texts follow as for the keys.
+    void pinchZoom()
+    {
+        auto g = makeChartWithData(3000, 50);
+        QVERIFY(g);
+        g->ConfigView()->SetIsCheckedRuler(true);
+        const QString ruler = g->TxtX();
+        QWidget *plot = g->Plot();
+        const int left = int(g->Model().axis.YPanelWidth);
+        const GraphExModel &m = g->Model();
+        auto sampleAt = [&](double x) { return m.axis.ShowXLeft + (m.axis.ShowXRight - m.axis.ShowXLeft) * x / m.ShowWidth; };
+        const double middle = sampleAt(300);
+        QTest::touchEvent(plot, m_touch).press(0, QPoint(left + 250, 150)).press(1, QPoint(left + 350, 150));
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 225, 150)).move(1, QPoint(left + 375, 150));
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 200, 150)).move(1, QPoint(left + 400, 150));
+        QVERIFY2(qAbs(m.ZoomFactor - 2) < 1e-6, qPrintable(QString::number(m.ZoomFactor)));
+        QVERIFY2(qAbs(sampleAt(300) - middle) < 1, qPrintable(QString("%1 %2").arg(middle).arg(sampleAt(300))));
+        QVERIFY(g->IsZoomButtonVisible());
+        QVERIFY(g->TxtX() != ruler);
+        // Moving both fingers pans by the move of their middle.
+        const double h = m.HorizontalOffset;
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 180, 150)).move(1, QPoint(left + 380, 150));
+        QVERIFY(qAbs(m.HorizontalOffset - (h + 20)) < 1e-6);
+        // Lifting one finger ends the pinch without a jump; pinching in zooms out.
+        QTest::touchEvent(plot, m_touch).release(1, QPoint(left + 380, 150)).stationary(0);
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 100, 150));
+        QVERIFY(qAbs(m.HorizontalOffset - (h + 20)) < 1e-6);
+        QTest::touchEvent(plot, m_touch).release(0, QPoint(left + 100, 150));
+        QTest::touchEvent(plot, m_touch).press(0, QPoint(left + 100, 150)).press(1, QPoint(left + 500, 150));
+        QTest::touchEvent(plot, m_touch).move(0, QPoint(left + 200, 150)).move(1, QPoint(left + 400, 150));
+        QVERIFY(qAbs(m.ZoomFactor - 1) < 1e-6);
+        QTest::touchEvent(plot, m_touch).release(0, QPoint(left + 200, 150)).release(1, QPoint(left + 400, 150));
+    }
+
+    // Ctrl+wheel and a touchpad pinch zoom the view around the pointer; the plain
+    // wheel still scrolls.
+    void ctrlWheelAndTouchpadZoom()
+    {
+        auto g = makeChartWithData(3000, 50);
+        QVERIFY(g);
+        const GraphExModel &m = g->Model();
+        auto sampleAt = [&](double x) { return m.axis.ShowXLeft + (m.axis.ShowXRight - m.axis.ShowXLeft) * x / m.ShowWidth; };
+        QWidget *plot = g->Plot();
+        const int left = int(m.axis.YPanelWidth);
+        const QPointF at(left + 150, 120);
+        auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+            QWheelEvent e(at, plot->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot, &e);
+        };
+        const double under = sampleAt(150);
+        wheel(120, Qt::ControlModifier);
+        QVERIFY(qAbs(m.ZoomFactor - 1 / 0.9) < 1e-9);
+        QVERIFY(qAbs(sampleAt(150) - under) < 1);
+        QVERIFY(g->IsZoomButtonVisible());
+        wheel(-120, Qt::ControlModifier);
+        QVERIFY(qAbs(m.ZoomFactor - 1) < 1e-9);
+        const double h = m.HorizontalOffset;
+        wheel(120, Qt::NoModifier);
+        QCOMPARE(m.ZoomFactor, 1.0);
+        QCOMPARE(m.HorizontalOffset, h - 120);
+
+        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at,
+                                  plot->mapTo(plot->window(), at), plot->mapToGlobal(at), 0.5, QPointF());
+        const double under2 = sampleAt(150);
+        QApplication::sendEvent(plot, &pinch);
+        QVERIFY(qAbs(m.ZoomFactor - 1.5) < 1e-9);
+        QVERIFY(qAbs(sampleAt(150) - under2) < 1);
+    }
+
+    // Tapping twice shows the tip at the tap and fills it; twice again hides it.
+    void doubleTapTogglesTip()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        for (int i = 0; i < 400; ++i)
+            g->GraphAddPoint("a", 7);
+        g->RedrawGraph(true);
+        QWidget *plot = g->Plot();
+        const int left = int(g->Model().axis.YPanelWidth);
+        auto tap = [&](QPoint p) {
+            QTest::touchEvent(plot, m_touch).press(0, p);
+            QTest::touchEvent(plot, m_touch).release(0, p);
+        };
+        tap(QPoint(left + 100, 80));
+        QVERIFY(!g->IsTipVisible());
+        tap(QPoint(left + 102, 81));
+        QVERIFY(g->IsTipVisible());
+        QCOMPARE(g->TipPosition(), QPointF(102, 81));
+        QCOMPARE(g->TipEntries().size(), size_t(1));
+        QVERIFY(g->TipEntries()[0].Text.contains("y = 7.000"));
+        tap(QPoint(left + 300, 200)); // a third tap starts a new pair
+        QVERIFY(g->IsTipVisible());
+        tap(QPoint(left + 300, 200));
+        QVERIFY(!g->IsTipVisible());
+        // Two taps far apart are no double tap.
+        tap(QPoint(left + 50, 50));
+        tap(QPoint(left + 250, 150));
+        QVERIFY(!g->IsTipVisible());
+    }
+
+    // The tip is dragged where it is drawn.
+    void dragTip()
+    {
+        auto g = makeChart();
+        QVERIFY(g);
+        g->PlotDoubleClicked(QPointF(100, 100));
+        g->Plot()->grab(); // the tip is measured where it is painted
+        const QRectF tip = g->Plot()->TipRect();
+        QVERIFY(!tip.isEmpty());
+        const QPointF grip = tip.center();
+        g->PlotPressed(grip, Qt::LeftButton);
+        g->PlotMoved(grip + QPointF(40, 30), Qt::LeftButton);
+        g->PlotReleased();
+        QCOMPARE(g->TipPosition(), QPointF(140, 130));
     }
 
     void themeColours()
