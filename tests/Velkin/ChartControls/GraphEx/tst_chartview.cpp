@@ -262,6 +262,17 @@ private slots:
         QCOMPARE(names, expected);
         QCOMPARE(v.LvwLines->count(), expected.size());
         QCOMPARE(ToastTexts(&v).size(), 2);
+
+        // The chart takes the whole batch with one rebuild.
+        GraphEx g;
+        QSignalSpy rebuilt(&g, &GraphEx::LinesChanged);
+        QList<WaveInfo> more;
+        for (int i = 0; i < 500; ++i)
+            more << WaveInfo{QStringLiteral("more%1").arg(i), "1.0", "Line", "#FF0000FF", "YT"};
+        emit g.ConfigView()->LinesLoaded(more);
+        QCOMPARE(rebuilt.size(), 1);
+        QCOMPARE(g.GraphLinesCount(), int(expected.size()) + 500);
+        QCOMPARE(g.Model().lines.back().Name, QString("more499"));
     }
 
     // A long line file opens whole, in file order, with the colours it names.
