@@ -1,10 +1,16 @@
-// The whole receive road, from a pty master to the terminal's view, against a
-// plain Qt road (QSerialPort into a QPlainTextEdit) in the same run.
+// The whole receive road, from a pty master to the terminal page's view, against
+// a plain Qt road (QSerialPort into a QPlainTextEdit that inserts the same text
+// at its end) in the same run, with the same feed, runs and figures for both.
 //
-// Each case writes the same mixed text as fast as the kernel takes it and runs
-// the GUI event loop until everything has arrived and the view is idle. Reported:
-// MB/s, the largest gap between two passes of the event loop, the process's CPU
-// time per MB, and the ratio of the rate to the Qt baseline.
+// Two feeds:
+//  - LineRate: 1 KiB writes paced at 150 KiB/s for 20 s (BENCH_UART_LINE_S),
+//    the rate of a 1.5 Mbaud line; the figure that matters is the process's
+//    CPU time per MiB.
+//  - Flood: the data written as fast as the kernel takes it (BENCH_UART_MB,
+//    50 MiB; the baseline gets BENCH_UART_BASELINE_MB, 5 MiB, as it slows down
+//    with its document); MiB/s, the longest stall and the peak RSS matter.
+// Every case checks that every byte arrived and that the view shows exactly what
+// was sent (the newest part of it where the line limit dropped the oldest lines).
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
 #include "PtyPair.h"
@@ -16,26 +22,65 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+constexpr double MiB = 1024.0 * 1024.0;
+constexpr qint64 LineRateBytesPerSecond = 150 * 1024;
+constexpr qint64 LineRateWrite = 1024;
+// The stall probe: a timer of this interval; a stall is how late a tick came.
+constexpr int ProbeMs = 10;
+
 double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Peak resident set since the last reset.
+double peakRssMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+int envInt(const char *name, int fallback)
+{
+    const int v = qEnvironmentVariableIntValue(name);
+    return v > 0 ? v : fallback;
 }
 
 // Lines of about 1000 bytes of ASCII and CJK text.
@@ -53,196 +98,359 @@ QByteArray mixedText(qint64 size)
     return text;
 }
 
-// Writes everything at the master from its own thread.
-std::thread writer(int fd, const QByteArray *data)
+QString hexOf(const QByteArray &data)
 {
-    return std::thread([fd, data] {
+    QString s = QString::fromLatin1(data.toHex(' ').toUpper());
+    if (!data.isEmpty())
+        s += QLatin1Char(' ');
+    return s;
+}
+
+// Set when a case gives up on a road that stopped reading.
+std::atomic<bool> g_stopWriting{false};
+
+// False when the case gave up.
+bool writeAll(int fd, const char *p, qint64 n)
+{
+    while (n > 0) {
+        if (g_stopWriting.load())
+            return false;
+        const ssize_t k = ::write(fd, p, size_t(qMin<qint64>(n, 65536)));
+        if (k > 0) {
+            p += k;
+            n -= k;
+        } else if (k < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else {
+            usleep(100);
+        }
+    }
+    return true;
+}
+
+// Writes everything at the master from its own thread: paced, or as fast as it goes.
+std::thread writer(int fd, const QByteArray *data, bool paced)
+{
+    g_stopWriting = false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return std::thread([fd, data, paced] {
+        if (!paced) {
+            writeAll(fd, data->constData(), data->size());
+            return;
+        }
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        const auto step = std::chrono::nanoseconds(1'000'000'000LL * LineRateWrite / LineRateBytesPerSecond);
         qint64 off = 0;
-        while (off < data->size()) {
-            const ssize_t n = ::write(fd, data->constData() + off, size_t(qMin<qint64>(65536, data->size() - off)));
-            if (n > 0)
-                off += n;
-            else
-                usleep(100);
+        for (qint64 k = 0; off < data->size(); ++k) {
+            std::this_thread::sleep_until(start + k * step);
+            const qint64 n = qMin(LineRateWrite, data->size() - off);
+            if (!writeAll(fd, data->constData() + off, n))
+                return;
+            off += n;
         }
     });
 }
+
+// One receive road under test: something that reads the pty slave and shows the text.
+class Road
+{
+public:
+    virtual ~Road() = default;
+    // False with a reason in error() when the road could not be set up.
+    virtual bool Open(PtyPair &pty) = 0;
+    virtual bool AllShown() = 0;
+    // Bytes the road has taken in so far.
+    virtual qint64 BytesIn() = 0;
+    // Empty when the view shows what was sent.
+    virtual QString Check() = 0;
+    QString error;
+};
+
+// Compares the view's text with what was sent: equal, or (line limit) the newest
+// part of it.
+QString compareShown(const QString &shown, const QString &expected)
+{
+    if (shown.isEmpty() || !expected.endsWith(shown)) {
+        const qsizetype off = expected.size() - shown.size();
+        qsizetype i = 0;
+        while (i < shown.size() && off + i >= 0 && shown[i] == expected[off + i])
+            ++i;
+        return QStringLiteral("the view differs at %1 of %2 (%3 sent): [%4]")
+            .arg(i)
+            .arg(shown.size())
+            .arg(expected.size())
+            .arg(shown.mid(i, 20));
+    }
+    return QString();
+}
+
+class UartPageRoad final : public Road
+{
+public:
+    UartPageRoad(bool hex, const QByteArray &data) : m_hex(hex), m_data(data)
+    {
+        m_port.Init();
+        m_expected = hex ? hexOf(data) : QString::fromUtf8(data);
+        // The view keeps a line break as one character.
+        m_expectedChars = m_expected.size() - (hex ? 0 : m_expected.count(QStringLiteral("\r\n")));
+    }
+    ~UartPageRoad() override
+    {
+        m_port.CloseDevice();
+        m_page.reset();
+    }
+    bool Open(PtyPair &pty) override
+    {
+        pty.linkInto(m_env.deviceFolder(), QStringLiteral("ttyUSB0"));
+        m_page = std::make_unique<UartPage>(&m_port, &m_encode);
+        m_page->resize(1000, 700);
+        m_page->show();
+        if (m_hex)
+            m_page->findChild<UartCheckBox *>(QStringLiteral("ChkHexShow"))->click();
+        m_page->findChild<QComboBox *>(QStringLiteral("CmbComName"))->setCurrentIndex(2);
+        m_page->findChild<QPushButton *>(QStringLiteral("BtnOpen"))->click();
+        m_view = m_page->findChild<EditBox *>(QStringLiteral("ReadEditBox"));
+        if (!m_port.Linkstate() || !m_view) {
+            error = QStringLiteral("the page did not open the pty");
+            return false;
+        }
+        if (m_view->MaxLines() != UartPage::ViewMaxLines) {
+            error = QStringLiteral("the view's line limit is not the shipped one");
+            return false;
+        }
+        return true;
+    }
+    bool AllShown() override
+    {
+        return m_port.ReadByteCounter() >= quint64(m_data.size()) && m_view->IsIdle()
+               && passedChars() >= m_expectedChars;
+    }
+    QString Check() override
+    {
+        m_port.CloseDevice();
+        auto text = m_view->GetTextAsync();
+        while (!text.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (passedChars() != m_expectedChars)
+            return QStringLiteral("%1 of %2 characters reached the view").arg(passedChars()).arg(m_expectedChars);
+        return compareShown(text.result(), m_expected);
+    }
+    qint64 BytesIn() override { return qint64(m_port.ReadByteCounter()); }
+    qint64 passedChars() const { return m_view->Text.Base() + m_view->TextLength(); }
+    int ViewLines() const { return m_view->Text.LinesLength(); }
+
+private:
+    bool m_hex;
+    const QByteArray &m_data;
+    TestEnv m_env;
+    SerialPort m_port;
+    EncodeType m_encode;
+    std::unique_ptr<UartPage> m_page;
+    EditBox *m_view = nullptr;
+    QString m_expected;
+    qint64 m_expectedChars = 0;
+};
+
+// QSerialPort into a QPlainTextEdit: every read decoded (or turned into
+// hexadecimal) and inserted at the end, scrolled to the end.
+class BaselineRoad final : public Road
+{
+public:
+    BaselineRoad(bool hex, const QByteArray &data) : m_hex(hex), m_data(data) {}
+    bool Open(PtyPair &pty) override
+    {
+        m_port = std::make_unique<QSerialPort>(pty.slavePath());
+        m_port->setBaudRate(1500000);
+        if (!m_port->open(QIODevice::ReadWrite)) {
+            error = QStringLiteral("QSerialPort could not open the pty");
+            return false;
+        }
+        m_view.resize(1000, 700);
+        m_view.setReadOnly(true);
+        m_view.setMaximumBlockCount(UartPage::ViewMaxLines);
+        m_view.show();
+        QObject::connect(m_port.get(), &QSerialPort::readyRead, &m_view, [this] {
+            const QByteArray chunk = m_port->readAll();
+            m_got += chunk.size();
+            const QString text = m_hex ? hexOf(chunk) : m_decoder(chunk);
+            QTextCursor c(m_view.document());
+            c.movePosition(QTextCursor::End);
+            c.insertText(text);
+            m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->maximum());
+        });
+        return true;
+    }
+    bool AllShown() override { return m_got >= m_data.size(); }
+    qint64 BytesIn() override { return m_got; }
+    QString Check() override
+    {
+        // A "\r\n" split between two reads becomes two paragraph breaks in the
+        // document: line breaks are left out of the comparison.
+        auto flat = [](QString s) {
+            s.remove(QLatin1Char('\r'));
+            s.remove(QLatin1Char('\n'));
+            return s;
+        };
+        const QString expected = m_hex ? hexOf(m_data) : QString::fromUtf8(m_data);
+        return compareShown(flat(m_view.toPlainText()), flat(expected));
+    }
+
+private:
+    bool m_hex;
+    const QByteArray &m_data;
+    std::unique_ptr<QSerialPort> m_port;
+    QPlainTextEdit m_view;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    qint64 m_got = 0;
+};
 
 struct Figures
 {
     double seconds = 0;
-    double maxGapMs = 0;
-    double cpuPerMB = 0;
+    double stallMs = 0;
+    double cpuPerMiB = 0;
+    double peakMB = 0;
     bool complete = false;
 };
 
-// Spins the event loop until done() holds, measuring the largest gap between
-// two passes (a zero-interval timer fires once per pass).
-template<typename Done>
-Figures runLoop(qint64 bytes, Done done, int timeoutMs)
+// Feeds the data and runs the event loop until the road shows all of it, or gives
+// up (BENCH_UART_TIMEOUT_MS; at the line rate 30 s after the last write). The loop
+// sleeps between events, so the CPU time is the road's own; it is counted per
+// MiB taken in.
+Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
 {
     Figures f;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    resetPeakRss();
     QElapsedTimer clock;
-    clock.start();
-    const double cpu0 = cpuSeconds();
-    qint64 last = clock.nsecsElapsed();
-    QTimer pass;
-    pass.setInterval(0);
-    QObject::connect(&pass, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        f.maxGapMs = qMax(f.maxGapMs, double(now - last) / 1e6);
-        last = now;
+    QElapsedTimer sinceTick;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(ProbeMs);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        f.stallMs = qMax(f.stallMs, double(sinceTick.nsecsElapsed()) / 1e6 - ProbeMs);
+        sinceTick.restart();
     });
-    pass.start();
-    while (!(f.complete = done()) && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(20);
+    const int feedMs = paced ? int(data.size() * 1000 / LineRateBytesPerSecond) : 0;
+    const int limit = envInt("BENCH_UART_TIMEOUT_MS", paced ? feedMs + 30000 : 600000);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if ((f.complete = road.AllShown()) || clock.elapsed() > limit)
+            loop.quit();
+    });
+    const double cpu0 = cpuSeconds();
+    clock.start();
+    sinceTick.start();
+    probe.start();
+    check.start();
+    std::thread w = writer(pty.masterFd(), &data, paced);
+    loop.exec();
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
-    f.cpuPerMB = (cpuSeconds() - cpu0) / (double(bytes) / 1e6);
+    f.cpuPerMiB = (cpuSeconds() - cpu0) / (double(std::max<qint64>(1, road.BytesIn())) / MiB);
+    f.peakMB = peakRssMB();
+    g_stopWriting = true;
+    w.join();
     return f;
 }
 
-double g_baselineMBps = 0;
-
-// How long one case may run (BENCH_UART_TIMEOUT_MS, 10 minutes by default).
-int timeoutMs()
+void skip(benchmark::State &state, const QString &why)
 {
-    const int ms = qEnvironmentVariableIntValue("BENCH_UART_TIMEOUT_MS");
-    return ms > 0 ? ms : 600000;
+    static std::string kept; // the library keeps the pointer
+    kept = why.toStdString();
+    state.SkipWithError(kept.c_str());
 }
 
-void report(benchmark::State &state, const Figures &f, qint64 bytes)
+template<typename MakeRoad>
+void runCase(benchmark::State &state, const QByteArray &data, bool paced, MakeRoad make)
 {
-    const double mbps = double(bytes) / 1e6 / f.seconds;
-    state.SetIterationTime(f.seconds);
-    state.counters["MB_per_s"] = mbps;
-    state.counters["max_gap_ms"] = f.maxGapMs;
-    state.counters["cpu_s_per_MB"] = f.cpuPerMB;
-    state.counters["complete"] = f.complete ? 1 : 0;
-    if (g_baselineMBps > 0)
-        state.counters["x_baseline"] = mbps / g_baselineMBps;
-}
-
-void BM_QtBaseline_QSerialPortToPlainTextEdit(benchmark::State &state)
-{
-    const QByteArray data = mixedText(state.range(0) << 20);
     for (auto _ : state) {
         PtyPair pty;
-        QSerialPort port(pty.slavePath());
-        port.setBaudRate(1500000);
-        if (!port.open(QIODevice::ReadWrite)) {
-            state.SkipWithError("QSerialPort could not open the pty");
+        std::unique_ptr<Road> road = make();
+        if (!road->Open(pty)) {
+            skip(state, road->error);
             return;
         }
-        QPlainTextEdit view;
-        view.resize(800, 600);
-        view.show();
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        qint64 got = 0;
-        QString all;
-        QObject::connect(&port, &QSerialPort::readyRead, &view, [&] {
-            const QByteArray chunk = port.readAll();
-            got += chunk.size();
-            const QString text = decoder(chunk);
-            all += text;
-            view.moveCursor(QTextCursor::End);
-            view.insertPlainText(text);
-        });
-        std::thread w = writer(pty.masterFd(), &data);
-        const Figures f = runLoop(data.size(), [&] { return got >= data.size(); }, timeoutMs());
-        w.join();
-        g_baselineMBps = double(data.size()) / 1e6 / f.seconds;
-        if (all != QString::fromUtf8(data))
-            state.SkipWithError("baseline text differs");
-        report(state, f, data.size());
+        const Figures f = feed(*road, pty, data, paced);
+        state.SetIterationTime(f.seconds);
+        state.counters["MiB_per_s"] = double(road->BytesIn()) / MiB / f.seconds;
+        state.counters["cpu_s_per_MiB"] = f.cpuPerMiB;
+        state.counters["stall_ms"] = f.stallMs;
+        state.counters["peak_RSS_MB"] = f.peakMB;
+        state.counters["MiB_in"] = double(road->BytesIn()) / MiB;
+        if (auto *page = dynamic_cast<UartPageRoad *>(road.get()))
+            state.counters["view_lines"] = page->ViewLines();
+        // A road that falls behind keeps its figures, marked incomplete.
+        state.counters["complete"] = f.complete ? 1 : 0;
+        if (!f.complete)
+            continue;
+        const QString fault = road->Check();
+        if (!fault.isEmpty()) {
+            qWarning("%s", qPrintable(fault));
+            skip(state, fault);
+            return;
+        }
     }
 }
 
-void BM_UartPage(benchmark::State &state, bool hex)
+const QByteArray &lineRateData()
 {
-    const QByteArray data = mixedText(state.range(0) << 20);
-    for (auto _ : state) {
-        TestEnv env;
-        SerialPort port;
-        port.Init();
-        EncodeType encode;
-        PtyPair pty;
-        pty.linkInto(env.deviceFolder(), QStringLiteral("ttyUSB0"));
-        auto page = std::make_unique<UartPage>(&port, &encode);
-        page->resize(1000, 700);
-        page->show();
-        if (hex)
-            page->findChild<UartCheckBox *>(QStringLiteral("ChkHexShow"))->click();
-        page->findChild<QComboBox *>(QStringLiteral("CmbComName"))->setCurrentIndex(2);
-        page->findChild<QPushButton *>(QStringLiteral("BtnOpen"))->click();
-        if (!port.Linkstate()) {
-            state.SkipWithError("the page did not open the pty");
-            return;
-        }
-        auto *view = page->findChild<EditBox *>(QStringLiteral("ReadEditBox"));
-        // The page's line limit counts wrapped lines and would drop the oldest
-        // ones; the whole text is compared here.
-        view->SetMaxLines(0);
-        const QString expected = hex ? QString() : QString::fromUtf8(data);
-        // The view keeps a line break as one character.
-        const qint64 expectedLength = hex ? data.size() * 3 : expected.size() - expected.count(QStringLiteral("\r\n"));
-        std::thread w = writer(pty.masterFd(), &data);
-        const Figures f = runLoop(
-            data.size(),
-            [&] {
-                if (port.ReadByteCounter() < quint64(data.size()))
-                    return false;
-                return view->TextLength() >= expectedLength;
-            },
-            timeoutMs());
-        w.join();
-        state.counters["received_MB"] = double(port.ReadByteCounter()) / 1e6;
-        state.counters["view_Mchars"] = double(view->TextLength()) / 1e6;
-        port.CloseDevice();
-        auto text = view->GetTextAsync();
-        while (!text.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const QString shown = text.result();
-        if (!hex && shown != expected) {
-            qsizetype i = 0;
-            while (i < qMin(shown.size(), expected.size()) && shown[i] == expected[i])
-                ++i;
-            qWarning("view text differs at %lld of %lld/%lld: got [%s] want [%s]", qlonglong(i), qlonglong(shown.size()),
-                     qlonglong(expected.size()), qPrintable(shown.mid(i, 20)), qPrintable(expected.mid(i, 20)));
-            state.SkipWithError("the view's text differs from what was sent");
-        }
-        if (hex && shown.size() != expectedLength) {
-            qWarning("hex view holds %lld of %lld characters; %llu of %lld bytes received", qlonglong(shown.size()),
-                     qlonglong(expectedLength), qulonglong(port.ReadByteCounter()), qlonglong(data.size()));
-            state.SkipWithError("the view's hexadecimal text has the wrong length");
-        }
-        report(state, f, data.size());
-        page.reset();
-    }
+    static const QByteArray d = mixedText(qint64(envInt("BENCH_UART_LINE_S", 20)) * LineRateBytesPerSecond);
+    return d;
 }
 
-void BM_UartPage_Text(benchmark::State &state) { BM_UartPage(state, false); }
-void BM_UartPage_Hex(benchmark::State &state) { BM_UartPage(state, true); }
+const QByteArray &floodData(bool baseline)
+{
+    static const QByteArray ours = mixedText(qint64(envInt("BENCH_UART_MB", 50)) << 20);
+    static const QByteArray theirs = mixedText(qint64(envInt("BENCH_UART_BASELINE_MB", 5)) << 20);
+    return baseline ? theirs : ours;
+}
+
+void BM_LineRate_UartPage(benchmark::State &state)
+{
+    const bool hex = state.range(0) != 0;
+    runCase(state, lineRateData(), true, [&] { return std::make_unique<UartPageRoad>(hex, lineRateData()); });
+}
+
+void BM_LineRate_QtBaseline(benchmark::State &state)
+{
+    const bool hex = state.range(0) != 0;
+    runCase(state, lineRateData(), true, [&] { return std::make_unique<BaselineRoad>(hex, lineRateData()); });
+}
+
+void BM_Flood_UartPage(benchmark::State &state)
+{
+    const bool hex = state.range(0) != 0;
+    runCase(state, floodData(false), false, [&] { return std::make_unique<UartPageRoad>(hex, floodData(false)); });
+}
+
+void BM_Flood_QtBaseline(benchmark::State &state)
+{
+    const bool hex = state.range(0) != 0;
+    runCase(state, floodData(true), false, [&] { return std::make_unique<BaselineRoad>(hex, floodData(true)); });
+}
+
+// Argument: 0 text, 1 hexadecimal display. One run each; --benchmark_repetitions
+// repeats every case alike.
+void common(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("hex")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
-// The baseline slows down as its document grows; 5 MB keeps the run short.
-BENCHMARK(BM_QtBaseline_QSerialPortToPlainTextEdit)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UartPage_Text)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Hexadecimal text has no line breaks: one ever-growing line, three characters
-// per byte, so 20 MB already puts 60 million characters in the view.
-BENCHMARK(BM_UartPage_Hex)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineRate_UartPage)->Apply(common);
+BENCHMARK(BM_LineRate_QtBaseline)->Apply(common);
+BENCHMARK(BM_Flood_UartPage)->Apply(common);
+BENCHMARK(BM_Flood_QtBaseline)->Apply(common);
 
 int main(int argc, char **argv)
 {
-    // BENCH_UART_MB overrides the amount for a quick look.
-    if (const int mb = qEnvironmentVariableIntValue("BENCH_UART_MB"); mb > 0) {
-        benchmark::ClearRegisteredBenchmarks();
-        benchmark::RegisterBenchmark("BM_QtBaseline_QSerialPortToPlainTextEdit", BM_QtBaseline_QSerialPortToPlainTextEdit)
-            ->Arg(mb)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_UartPage_Text", BM_UartPage_Text)->Arg(mb)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_UartPage_Hex", BM_UartPage_Hex)->Arg(mb)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

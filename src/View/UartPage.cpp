@@ -12,6 +12,7 @@
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppLifecycle.h"
+#include "Velkin/foundation/FrameClock.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/TextBoxEx.h"
@@ -57,6 +58,10 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     TipSendDataJs = uart("TipSendDataJs");
     TipReceiveJs = uart("TipReceiveJs");
     EditString = uart("Edit");
+    // Text goes to the view at a few frames while data keeps streaming (the view
+    // paces its own painting); the counters' relayout slows down further.
+    m_receiveFrame = std::make_unique<FrameClock>([this] { receiveUiStep(); }, ReceiveStreamIntervalMs);
+    m_counterFrame = std::make_unique<FrameClock>([this] { refreshCounters(); });
 
     buildPage();
     applyTexts();
@@ -76,6 +81,8 @@ UartPage::~UartPage()
     // The script side clears this page's script hooks as it goes: it must go
     // while they still exist.
     delete findChild<UartScripts *>(QString(), Qt::FindDirectChildrenOnly);
+    m_closing = true;
+    m_pendingTaken.wakeAll();
     disconnect(m_serialPort, nullptr, this, nullptr);
     // Text still waiting for the stream file is written before the page goes.
     if (m_saveFile.IsSet())
@@ -323,6 +330,13 @@ void UartPage::SetBtnRunPansedText(std::optional<bool> paused)
 
 void UartPage::LbtnClear_Click()
 {
+    {
+        // Like the view's own queue: text read before the clear is not shown after it.
+        QMutexLocker lock(&m_pendingLock);
+        m_pendingTexts.clear();
+        m_pendingUnits = 0;
+    }
+    m_pendingTaken.wakeAll();
     ReadEditBox->ClearAsync();
     m_receive.ViewCleared();
     m_serialPort->SetReadByteCounter(0);

@@ -12,14 +12,18 @@
 #include <functional>
 #include <QColor>
 #include <QFile>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class EditBox;
+class FrameClock;
 class EncodeType;
 class SerialPort;
 class ReadBytesEventArgs;
@@ -95,6 +99,16 @@ public:
 
     // For tests and the benchmark: the receive road's read-thread part.
     UartReceivePath &ReceivePath() { return m_receive; }
+    // UI steps of the receive road so far: one per display frame at most,
+    // however many reads arrive.
+    quint64 ReceiveSteps() const;
+    // Received text, in UTF-16 units, that may wait for the GUI before the read
+    // thread holds back.
+    static constexpr qsizetype MaxPendingUnits = 8 << 20;
+    // How often received text goes to the view while data keeps streaming, and
+    // the amount waiting from which it goes every frame all the same.
+    static constexpr int ReceiveStreamIntervalMs = 50;
+    static constexpr qsizetype FloodUnits = 64 * 1024;
     // Chooses the file to send / the stream file without a picker.
     void SetSendFile(const QString &path);
     bool StartReadToFile(const QString &path);
@@ -171,7 +185,14 @@ private:
 
     // Receive.
     void SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e);
-    void receiveUiStep(const QString &text);
+    // Once per frame: shows the received texts unless the view is still busy.
+    void receiveUiStep();
+    // Takes every received text waiting and shows it in one append.
+    void showReceived();
+    // The counter and the save-file line.
+    void refreshCounters();
+    // Received text read before other output goes to the view first.
+    void flushReceived();
     void EncodeType_EncodeChanged();
     void SetBrokenFrameByte();
     void TxtFrameTime_TextChanged();
@@ -233,6 +254,16 @@ private:
     bool m_configFailed = false; // an open's refused parameters were reported
     QString _sendFile;
     std::atomic<bool> _saveReadToFileFlag{false};
+    // Received texts on their way from the read thread to the next UI step.
+    QMutex m_pendingLock;
+    std::vector<QString> m_pendingTexts; // under m_pendingLock
+    qsizetype m_pendingUnits = 0;        // under m_pendingLock
+    bool m_stepPosted = false;           // under m_pendingLock
+    std::atomic<bool> m_closing{false};  // the page goes: the read thread does not wait
+    QWaitCondition m_pendingTaken;
+    std::unique_ptr<FrameClock> m_receiveFrame;
+    std::unique_ptr<FrameClock> m_counterFrame;
+    bool m_inReceiveStep = false;
     QString m_shownSaveLine;
 
     // Elements.

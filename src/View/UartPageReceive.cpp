@@ -4,6 +4,7 @@
 
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/UserControls/NotificationDialog.h"
+#include "Velkin/foundation/FrameClock.h"
 #include "Velkin/foundation/NameToColor.h"
 #include "Velkin/foundation/TypeExtension.h"
 #include "Velkin/ports/EncodeType.h"
@@ -14,10 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
-// One read's text on its way to the GUI thread.
+// Received text is waiting for the GUI thread.
 class ReceivedTextEvent : public QEvent
 {
 public:
@@ -26,8 +28,7 @@ public:
         static const int t = QEvent::registerEventType();
         return QEvent::Type(t);
     }
-    explicit ReceivedTextEvent(QString text) : QEvent(type()), Text(std::move(text)) {}
-    QString Text;
+    ReceivedTextEvent() : QEvent(type()) {}
 };
 
 const QRegularExpression &numberPattern()
@@ -47,28 +48,105 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
                                                Encoding::FromName(m_encodeType->encoding()));
     if (_saveReadToFileFlag.load() && !text.isEmpty())
         m_saveFile.AddStringToSaveFile(text);
-    // Equal-priority posted events keep their order; low priority lets input in.
-    QCoreApplication::postEvent(this, new ReceivedTextEvent(text), Qt::LowEventPriority);
+    // Texts wait in order for the next UI step; one event is posted for all that
+    // arrive before it (low priority lets input in).
+    QMutexLocker lock(&m_pendingLock);
+    // A flood faster than the view can take waits here, in the kernel's buffer
+    // (or the device's flow control), so that memory stays bounded; never for
+    // long, so that closing the port is not held up by a busy GUI.
+    for (int i = 0; i < 10 && m_pendingUnits > MaxPendingUnits && !m_closing.load(); ++i)
+        m_pendingTaken.wait(&m_pendingLock, 10);
+    if (!text.isEmpty()) {
+        m_pendingUnits += text.size();
+        m_pendingTexts.push_back(text);
+    }
+    if (!std::exchange(m_stepPosted, true))
+        QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
 }
 
 bool UartPage::event(QEvent *event)
 {
     if (event->type() == ReceivedTextEvent::type()) {
-        receiveUiStep(static_cast<ReceivedTextEvent *>(event)->Text);
+        // The step itself waits for the display frame; a flood goes every frame.
+        qsizetype waiting;
+        {
+            QMutexLocker lock(&m_pendingLock);
+            waiting = m_pendingUnits;
+        }
+        m_receiveFrame->Request(waiting > FloodUnits);
         return true;
     }
     return QWidget::event(event);
 }
 
-void UartPage::receiveUiStep(const QString &text)
+quint64 UartPage::ReceiveSteps() const
 {
-    if (m_vm.IsUseRecriveJs() && RunReceiveScript)
-        RunReceiveScript(text);
-    else
-        appendToView(text, std::nullopt);
+    return m_receiveFrame->Steps();
+}
+
+void UartPage::receiveUiStep()
+{
+    const bool toScript = m_vm.IsUseRecriveJs() && RunReceiveScript;
+    // While the view still works through earlier floods, the texts wait here
+    // rather than piling up in its queue (a paused view keeps taking them).
+    if (!toScript && !ReadEditBox->IsPauseAddText() && ReadEditBox->cmd.WaitingTextCount() > 1) {
+        m_receiveFrame->Request(true);
+        m_counterFrame->Request();
+        return;
+    }
+    showReceived();
+}
+
+void UartPage::showReceived()
+{
+    const bool toScript = m_vm.IsUseRecriveJs() && RunReceiveScript;
+    std::vector<QString> texts;
+    {
+        QMutexLocker lock(&m_pendingLock);
+        texts.swap(m_pendingTexts);
+        m_pendingUnits = 0;
+        m_stepPosted = false;
+    }
+    m_pendingTaken.wakeAll();
+    m_inReceiveStep = true;
+    if (toScript) {
+        // A script sees the texts as they were read.
+        for (const QString &text : texts)
+            RunReceiveScript(text);
+    } else if (texts.size() == 1) {
+        appendToView(texts.front(), std::nullopt);
+    } else if (!texts.empty()) {
+        qsizetype n = 0;
+        for (const QString &text : texts)
+            n += text.size();
+        QString all;
+        all.reserve(n);
+        for (const QString &text : texts)
+            all += text;
+        appendToView(all, std::nullopt);
+    }
+    m_inReceiveStep = false;
+    m_counterFrame->Request();
+}
+
+void UartPage::refreshCounters()
+{
     m_vm.SetReadBytesNb(m_serialPort->ReadByteCounter());
     if (_saveReadToFileFlag.load())
         refreshSaveLine();
+}
+
+void UartPage::flushReceived()
+{
+    if (m_inReceiveStep)
+        return;
+    bool waiting;
+    {
+        QMutexLocker lock(&m_pendingLock);
+        waiting = !m_pendingTexts.empty();
+    }
+    if (waiting)
+        showReceived();
 }
 
 void UartPage::appendToView(const QString &text, const std::optional<QColor> &colour)
@@ -84,6 +162,7 @@ void UartPage::appendToView(const QString &text, const std::optional<QColor> &co
 
 void UartPage::WriteToReciveBox(const QString &text, const QString &colourName)
 {
+    flushReceived();
     appendToView(text, NameToColor::Get(colourName));
     if (!text.isEmpty()) {
         QMutexLocker lock(&m_receive.Lock());

@@ -103,6 +103,7 @@ void UartPage::WriteSendStrToEditBoxAsync(const QString &text)
 {
     if (!m_vm.IsShowSendOn())
         return;
+    flushReceived();
     QString s;
     {
         QMutexLocker lock(&m_receive.Lock());

@@ -3,6 +3,7 @@
 #include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandControl.h"
 #include "UserControls/ExCommands.h"
+#include "PaintLog.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
@@ -167,6 +168,43 @@ private slots:
         QTRY_COMPARE(viewText(rig.page.get()), QString());
         QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QStringLiteral("0"));
         QCOMPARE(rig.el<QLabel>("SendCounterTxt")->text(), QStringLiteral("0"));
+    }
+
+    // Reads that come one after another, faster than the display, are shown a
+    // frame at a time: the view paints and the counter changes at most once per
+    // display frame (16 ms), not once per read, and every byte shows in order.
+    void receiveIsPacedByFrames()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        QTRY_VERIFY(view->IsIdle());
+        QTest::qWait(50);
+        PaintLog paints(view->viewport());
+        int counterChanges = 0;
+        connect(rig.page->Vm(), &BindingNotifyBase::PropertyChanged, this,
+                [&](const QString &name) { counterChanges += name == QLatin1String("ReadBytesNb") ? 1 : 0; });
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray sent;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray chunk = QStringLiteral("%1 温度=23.5\r\n").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+            sent += chunk;
+            QVERIFY(pty.writeMaster(chunk));
+            // The next chunk goes once this one was read: one read each.
+            QVERIFY(spinUntil([&] { return rig.port->ReadByteCounter() >= quint64(sent.size()); }));
+        }
+        const QString counter = QString::number(sent.size());
+        QVERIFY(spinUntil([&] { return rig.el<QLabel>("ReadCounterTxt")->text() == counter && view->IsIdle(); }));
+        QVERIFY(spinUntil([&] { return paints.count > 0; }));
+        const qint64 elapsed = clock.elapsed();
+        const qint64 frames = 2 + elapsed / 16;
+        QVERIFY2(paints.count <= frames, qPrintable(QString("%1 paints in %2 ms").arg(paints.count).arg(elapsed)));
+        QVERIFY2(counterChanges <= frames,
+                 qPrintable(QString("%1 counter changes in %2 ms").arg(counterChanges).arg(elapsed)));
+        QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
     }
 
     void panelRowSendsThroughThePage()

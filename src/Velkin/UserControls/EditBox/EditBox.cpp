@@ -234,7 +234,7 @@ void EditBox::SetIsShowStausIndex(bool v)
 
 bool EditBox::IsIdle() const
 {
-    return !m_jobRunning.load() && !m_pumpPosted.load() && !cmd.IsHaveCmd();
+    return !m_jobRunning.load() && !m_pumpPosted.load() && !cmd.IsHaveCmd() && !m_viewFrame.IsPending();
 }
 
 // --- geometry ---
@@ -465,11 +465,20 @@ bool EditBox::viewportEvent(QEvent *event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void EditBox::scrollContentsBy(int, int)
+void EditBox::scrollContentsBy(int, int dy)
 {
     if (isTouchSelectCursorShow)
         SetSelectCursorXY();
-    viewport()->update();
+    // The frame after appended text moves the pixels itself.
+    if (m_inFrameStep)
+        return;
+    const QRect band = textBand();
+    if (dy != 0 && std::abs(dy) < band.height() && m_paintedTopAbs >= 0) {
+        viewport()->scroll(0, dy, band);
+        m_paintedTopY += dy;
+    } else {
+        viewport()->update();
+    }
 }
 
 void EditBox::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "Velkin/UserControls/EditBox/RevocationType.h"
 #include "Velkin/UserControls/EditBox/TextServices.h"
 #include "Velkin/UserControls/EditBox/TxtCmd.h"
+#include "Velkin/foundation/FrameClock.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -169,6 +170,9 @@ public:
 
     // True when nothing is queued or in flight (the view shows everything it got).
     bool IsIdle() const;
+    // Frames shown for appended text so far: however many texts arrive, at most
+    // one per display frame (fewer while data keeps streaming).
+    quint64 DataFrames() const { return m_viewFrame.Steps(); }
     // Wall time of the last frame.
     std::chrono::nanoseconds UseTime() const { return usetime; }
 
@@ -189,6 +193,9 @@ public:
     bool IsShowArea = false;
 
 protected:
+    // After a frame's appended text: moves what is still shown and repaints only
+    // the changed and uncovered lines.
+    virtual void repaintChanged();
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -228,8 +235,12 @@ private:
     void SizeChangedDelayTIme_Tick();
     void SizeChangedDelayTClearIndexTIme_Tick();
     void layoutOverlays();
-    // Drawing.
-    void drawFrame(QPainter &p);
+    // The frame after appended text: scroll range, scroll to the end, repaint.
+    void viewFrameStep();
+    // The rows of the viewport the text is drawn in.
+    QRect textBand() const;
+    // Drawing; only lines that meet the rows from top to bottom (viewport y).
+    void drawFrame(QPainter &p, int top, int bottom);
     // One line of text at y, over its share of the selection.
     void drawLineWithSelection(QPainter &p, const LineType &l, double y, double width, const QColor &highlight,
                                const QColor &foreground);
@@ -307,6 +318,16 @@ private:
     std::function<void()> m_jobCommit;
     std::shared_ptr<std::atomic<qint64>> m_jobProgress;
     qint64 m_jobProgressTotal = 0;
+
+    FrameClock m_viewFrame{[this] { viewFrameStep(); }};
+    bool m_scrollToEndPending = false;
+    bool m_inFrameStep = false;
+    // Absolute index of the first character whose line changed since the last frame (-1: none).
+    qint64 m_dirtyFromAbs = -1;
+    // The top line of what the viewport holds: its first character (absolute, -1:
+    // unknown) and its y in the text area.
+    qint64 m_paintedTopAbs = -1;
+    double m_paintedTopY = 0;
 
     std::atomic<bool> m_pumpPosted{false};
     std::atomic<bool> m_jobRunning{false};

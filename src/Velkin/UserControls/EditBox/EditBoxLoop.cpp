@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Work up to these sizes runs inline: at serial rates a batch is a few hundred
@@ -64,6 +65,8 @@ void EditBox::pumpSome()
     slice.start();
     for (;;) {
         if (std::optional<CmdType> c = cmd.GetCmd()) {
+            // A command sees the scroll range of the text it follows.
+            m_viewFrame.Flush();
             if (!processCmd(*c))
                 return;
         } else if (!cmd.IsPauseAddText()) {
@@ -142,7 +145,11 @@ void EditBox::finishBatch(int added, bool toBottom)
 {
     const int before = Text.TextLength() - added;
     if (added > 0) {
-        Text.IsSelect = false;
+        if (std::exchange(Text.IsSelect, false))
+            viewport()->update(); // the selection goes from every line
+        // The line the text was added to changes too.
+        const qint64 changed = Text.Base() + std::max(0, before - 1);
+        m_dirtyFromAbs = m_dirtyFromAbs < 0 ? changed : std::min(m_dirtyFromAbs, changed);
         // Lines that did not cover the text (no width before) are laid out whole.
         const auto last = Text.GetLine(Text.LinesLength() - 1);
         if (!last || last->End() != Text.TextLength())
@@ -152,15 +159,69 @@ void EditBox::finishBatch(int added, bool toBottom)
             Text.CheckMaxChars(max * KeptCharsPerLine);
         }
     }
-    UpDataPointerGridHeight();
     HideSelectCursor();
     if (toBottom) {
         Text.EditingLineIndex = Text.LinesLength() - 1;
         Text.SetEditingCursorIndex(Text.TextLength());
         Text.SelectRange = {Text.TextLength(), Text.TextLength()};
-        BarToEnd();
-    } else {
-        DrawTextUI();
+        m_scrollToEndPending = true;
+    }
+    // Scroll range, scrolling and painting follow the display, not the reads.
+    m_viewFrame.Request();
+    // But the scroll bar appearing narrows the text: that layout goes before
+    // more text is laid out at the old width.
+    if (verticalScrollBar()->maximum() == 0 && Text.LinesLength() * Text.LineHeight() > Text.TextUISize.height())
+        m_viewFrame.Flush();
+}
+
+void EditBox::viewFrameStep()
+{
+    m_inFrameStep = true;
+    UpDataPointerGridHeight();
+    if (std::exchange(m_scrollToEndPending, false)) {
+        QScrollBar *bar = verticalScrollBar();
+        if (std::abs(VerticalOffset() - bar->maximum()) > 0.3)
+            bar->setValue(bar->maximum());
+    }
+    m_inFrameStep = false;
+    repaintChanged();
+}
+
+QRect EditBox::textBand() const
+{
+    return QRect(0, PaddingTop, viewport()->width(), int(Text.TextUISize.height()));
+}
+
+void EditBox::repaintChanged()
+{
+    const qint64 dirtyFrom = std::exchange(m_dirtyFromAbs, -1);
+    const double lh = Text.LineHeight();
+    const QRect band = textBand();
+    const double offset = VerticalOffset();
+    const qint64 base = Text.Base();
+    // The viewport's pixels can be moved only when the line that was at its top
+    // still starts a line and lands on whole pixels.
+    if (m_paintedTopAbs < base || lh <= 0 || Text.LinesLength() == 0 || band.height() <= 0) {
+        viewport()->update();
+        return;
+    }
+    const int top = Text.FindLine(int(m_paintedTopAbs - base));
+    const double y = top * lh - offset;
+    const double dy = y - m_paintedTopY;
+    if (Text.LineAt(top).Start != m_paintedTopAbs - base || std::abs(dy - std::round(dy)) > 1e-6
+        || std::abs(dy) >= band.height()) {
+        viewport()->update();
+        return;
+    }
+    if (dy != 0) {
+        viewport()->scroll(0, int(std::lround(dy)), band);
+        m_paintedTopY = y;
+    }
+    if (dirtyFrom >= 0) {
+        const int line = dirtyFrom < base ? 0 : Text.FindLine(int(dirtyFrom - base));
+        const int from = std::max(band.top(), int(std::floor(line * lh - offset)) + PaddingTop);
+        if (from <= band.bottom())
+            viewport()->update(QRect(0, from, band.width(), band.bottom() + 1 - from));
     }
 }
 

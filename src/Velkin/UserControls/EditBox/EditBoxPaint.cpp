@@ -18,7 +18,7 @@ void EditBox::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     p.fillRect(event->rect(), palette().color(QPalette::Base));
     try {
-        drawFrame(p);
+        drawFrame(p, event->rect().top(), event->rect().bottom());
         m_drawFaultShown = false;
     } catch (const std::exception &e) {
         showDrawFault(QString::fromUtf8(e.what()));
@@ -60,10 +60,11 @@ void EditBox::drawLineWithSelection(QPainter &p, const LineType &l, double y, do
     m_painter->DrawLine(p, Text, l, y, width, foreground);
 }
 
-void EditBox::drawFrame(QPainter &p)
+void EditBox::drawFrame(QPainter &p, int top, int bottom)
 {
     const double lh = Text.LineHeight();
     const QSizeF area = Text.TextUISize;
+    m_paintedTopAbs = -1;
     if (lh <= 0 || area.width() <= 0)
         return;
     const double offset = VerticalOffset();
@@ -77,6 +78,13 @@ void EditBox::drawFrame(QPainter &p)
     const int lineCount = Text.LinesLength();
     int index = int(offset / lh);
     double y = index * lh - offset;
+    if (index < lineCount) {
+        m_paintedTopAbs = Text.Base() + Text.LineAt(index).Start;
+        m_paintedTopY = y;
+    }
+    // Rows outside the damaged ones keep their pixels.
+    const double drawTop = top - PaddingTop - lh;
+    const double drawBottom = bottom - PaddingTop;
     const int caretIndex = Text.EditingCursorIndex();
     std::optional<QPointF> caret;
     if (lineCount == 0)
@@ -87,14 +95,17 @@ void EditBox::drawFrame(QPainter &p)
         const LineType l = Text.LineAt(index);
         if (l.Start <= caretIndex && caretIndex <= l.End())
             caret = QPointF(LineLayout::Advances(view, l.Start, caretIndex, sizes, cs), y);
-        drawLineWithSelection(p, l, y, area.width(), highlight, foreground);
+        if (y >= drawTop && y <= drawBottom)
+            drawLineWithSelection(p, l, y, area.width(), highlight, foreground);
     }
     p.restore();
 
     m_imeRect = QRectF();
     if (Ime.IsInput)
         drawComposition(p, caret, foreground);
-    if (caret) {
+    if (m_viewFrame.IsPending()) {
+        // The caret follows the text's frame; moving it now would paint again at once.
+    } else if (caret) {
         const double cx = caret->x() + PaddingLeft;
         const double cy = caret->y() + 0.5 * Text.LineSpacing() + PaddingTop;
         cursorInfo.SetOldX0(cursorInfo.NewX1());

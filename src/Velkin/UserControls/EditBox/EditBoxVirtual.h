@@ -55,6 +55,8 @@ public:
     int ReplayCount() const { return m_replayCount; }
 
 protected:
+    // The band is recorded again rather than moved.
+    void repaintChanged() override { DrawTextUI(); }
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent *event) override;

@@ -326,6 +326,11 @@ TextServices::AppendOutput TextServices::RunAppend(AppendInput in)
     out.Chars = std::move(in.LastLineChars);
     out.Prefix = out.Chars.size();
     out.Carry = in.Carry;
+    // One allocation for the batch: at most one character per UTF-16 unit.
+    qsizetype units = 0;
+    for (const TxtStringType &t : in.Texts)
+        units += t.Txt.size();
+    out.Chars.reserve(out.Chars.size() + std::size_t(units));
     for (const TxtStringType &t : in.Texts) {
         out.Units += t.Txt.size();
         const qint64 at = qint64(out.Chars.size() - out.Prefix);

@@ -2,12 +2,15 @@
 // pause, trimming, drawing and the status texts, and the GUI thread turning.
 #include "EditBoxWait.h"
 #include "FakeMeasurer.h"
+#include "PaintLog.h"
 #include "Velkin/UserControls/EditBox/EditBoxVirtual.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +55,20 @@ struct LoopProbe
     int busyTurns = 0;
     int lastLength = 0;
 };
+
+// The pixels the window holds for a widget (what is on screen, moved pixels
+// included), against which a fresh rendering of the widget is compared.
+QImage onScreen(QWidget *w)
+{
+    QWidget *top = w->window();
+    const QPixmap shot = top->screen()->grabWindow(top->winId());
+    return shot.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size())).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rendered(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 int countPixels(const QImage &img, auto pred)
 {
@@ -639,6 +656,82 @@ private slots:
         waitIdle(*box);
         QCOMPARE(textOf(*box), QString("good"));
         QCOMPARE(box->Text.LineSpacing(), 4.0f);
+    }
+
+    // Texts that arrive one per pass of the event loop, as reads do, are shown a
+    // display frame at a time: at most one paint per frame (16 ms), however many
+    // texts came, and all of them in order.
+    void appendsArePacedByFrames()
+    {
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        box->SetIsReadOnly(true); // as the terminal's view
+        waitIdle(*box);
+        QTest::qWait(50);
+        PaintLog paints(box->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        QString all;
+        for (int i = 0; i < 150; ++i) {
+            const QString s = QString("read %1\n").arg(i);
+            all += s;
+            box->AppendAsync(s, true);
+            // Each text is taken by the loop in a pass of its own.
+            QVERIFY(spinUntil([&] { return box->TextLength() == all.size(); }));
+        }
+        waitIdle(*box);
+        QVERIFY(spinUntil([&] { return paints.count > 0; }));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(paints.count <= 2 + elapsed / 16,
+                 qPrintable(QString("%1 paints in %2 ms").arg(paints.count).arg(elapsed)));
+        QCOMPARE(textOf(*box), QString(all).replace("\n", "\r\n"));
+        QCOMPARE(box->VerticalOffset(), double(box->verticalScrollBar()->maximum()));
+    }
+
+    // After appended text, what is still shown is moved, and only the changed
+    // and uncovered lines are painted; the pixels are those of a full repaint.
+    void appendMovesWhatIsShown_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("toEnd");
+        QTest::addColumn<int>("paintedLines");
+        QTest::newRow("a new line at the end") << 0 << "\n" << "next\n" << true << 3;
+        QTest::newRow("the line limit drops the top") << 60 << "\n" << "next\n" << true << 3;
+        QTest::newRow("the last line grows") << 0 << "" << " and more" << true << 2;
+        QTest::newRow("scrolled up, out of sight") << 0 << "\n" << "next\n" << false << 0;
+    }
+    void appendMovesWhatIsShown()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(QString, last);
+        QFETCH(QString, added);
+        QFETCH(bool, toEnd);
+        QFETCH(int, paintedLines);
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        box->SetMaxLines(maxLines);
+        QString many;
+        for (int i = 0; i < 100; ++i)
+            many += QString("line %1").arg(i) + (i < 99 ? QString("\n") : last);
+        box->AppendAsync(many, true);
+        waitIdle(*box);
+        if (!toEnd)
+            box->verticalScrollBar()->setValue(0);
+        QTest::qWait(50);
+        QCOMPARE(onScreen(box->viewport()), rendered(box->viewport()));
+
+        PaintLog paints(box->viewport());
+        const qint64 before = box->Text.Base() + box->TextLength();
+        box->AppendAsync(added, toEnd);
+        waitIdle(*box);
+        QTest::qWait(50);
+        QCOMPARE(box->Text.Base() + box->TextLength(), before + added.size());
+        const double lh = box->Text.LineHeight();
+        QVERIFY2(paints.painted.boundingRect().height() <= paintedLines * lh,
+                 qPrintable(QString("painted %1 px, lines of %2 px").arg(paints.painted.boundingRect().height()).arg(lh)));
+        QCOMPARE(onScreen(box->viewport()), rendered(box->viewport()));
+        if (maxLines)
+            QVERIFY(box->Text.Base() > 0 && box->Text.LinesLength() <= maxLines + 1);
     }
 
     void destroyedWhileWorking()
