@@ -62,3 +62,16 @@ QPalette AppPalette::Dark()
                   QColor(0x9A, 0x9A, 0x9A), QColor(0x78, 0x78, 0x78), QColor(0x50, 0x50, 0x50),
                   QColor(0x18, 0x18, 0x18), QColor(0x48, 0x48, 0x48), QColor(0x00, 0x00, 0x00)});
 }
+
+QPalette AppPalette::CheckBox(const QPalette &theme)
+{
+    QPalette p = theme;
+    const QColor base = theme.color(QPalette::Base);
+    if (base.lightness() >= 128)
+        return p;
+    const QColor text = theme.color(QPalette::Text);
+    const auto mix = [](int a, int b) { return a + (b - a) * 22 / 100; };
+    p.setColor(QPalette::Base, QColor(mix(base.red(), text.red()), mix(base.green(), text.green()),
+                                      mix(base.blue(), text.blue())));
+    return p;
+}

@@ -222,7 +222,9 @@ void MainPage::SetAppTheme()
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const bool light = *theme == AppConfig::Theme::Light;
-    QApplication::setPalette(light ? AppPalette::Light() : AppPalette::Dark());
+    const QPalette palette = light ? AppPalette::Light() : AppPalette::Dark();
+    QApplication::setPalette(palette);
+    QApplication::setPalette(AppPalette::CheckBox(palette), "QCheckBox");
     ApplyPivotStyle();
     DeviceInfo::SetStatusBarColor(QBrush(light ? Qt::black : Qt::white));
 }

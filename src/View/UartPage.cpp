@@ -5,6 +5,7 @@
 #include "View/UartSendText.h"
 
 #include "View/UartCheckBox.h"
+#include "View/UartSendBox.h"
 #include "View/UartPageBindings.h"
 #include "View/UartScripts.h"
 #include "Velkin/UserControls/ValueConverters.h"
@@ -127,7 +128,7 @@ void UartPage::restoreSettings()
     SendStringColor->SetColorIndex(AppConfig::ReadInt(QStringLiteral("UartSendStringColor")));
     SendStringColor->SetDefaultString(uart("Default"));
     m_vm.SetIsShowSend(AppConfig::ReadBool(QStringLiteral("UartChkShowSend")).value_or(false));
-    TxtSend->setPlainText(AppConfig::ReadString(QStringLiteral("SendWindowsText")).value_or(QString()));
+    TxtSend->SetText(AppConfig::ReadString(QStringLiteral("SendWindowsText")).value_or(QString()));
     TxtTime->setText(AppConfig::ReadString(QStringLiteral("TimerSendValue")).value_or(QStringLiteral("1.0")));
     ChkAddCheck->SetIsChecked(AppConfig::ReadBool(QStringLiteral("UartChkAddCheck")).value_or(false));
     m_vm.SetIsUseRecriveJs(AppConfig::ReadBool(QStringLiteral("UartChkReceiveScript")).value_or(false));

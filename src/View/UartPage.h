@@ -32,6 +32,7 @@ class ConfigChangedEventArge;
 class UartCheckBox;
 class ColorPickerPen;
 class UartPageBindings;
+class UartSendBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -114,7 +115,10 @@ public:
     bool StartReadToFile(const QString &path);
     // Test hooks replacing the pickers (an empty result means cancelled).
     std::function<QString()> PickSendFile;
-    std::function<QString(const QString &suggested)> PickSaveFile;
+    // The picker's start: the file name in the documents folder, or in the home
+    // folder when there is none.
+    static QString SaveFileStart(const QString &name);
+    std::function<QString(const QString &start)> PickSaveFile;
 
     // Installed by the script host. RunReceiveScript takes received text in place
     // of the view while the receive-script box is on; RunCheckScript turns the
@@ -231,7 +235,7 @@ private:
     void stopReadToFile();
     void refreshSaveLine();
     void LbtnSaveToFile_Click();
-    QString pickSaveFile(const QString &suggested);
+    QString pickSaveFile(const QString &name);
 
     void showMessage(const QString &uartResKey);
 
@@ -299,7 +303,7 @@ public:
     QPushButton *LbtnClear = nullptr;
     QPushButton *NarrowClearBtn = nullptr;
 
-    QPlainTextEdit *TxtSend = nullptr;
+    UartSendBox *TxtSend = nullptr;
     QPushButton *SendBtn = nullptr;
     UartCheckBox *ChkHexSend = nullptr;
     QToolButton *BtnHexSend = nullptr;

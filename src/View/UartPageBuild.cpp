@@ -3,6 +3,7 @@
 
 #include "View/ThemedIcon.h"
 #include "View/UartCheckBox.h"
+#include "View/UartSendBox.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -338,7 +339,7 @@ void UartPage::buildPage()
     ReadEditBox->setObjectName(QStringLiteral("ReadEditBox"));
     main->addWidget(ReadEditBox, 1);
     main->addWidget(buildCounterArea());
-    TxtSend = named<QPlainTextEdit>("TxtSend");
+    TxtSend = named<UartSendBox>("TxtSend");
     TxtSend->setMaximumHeight(110);
     SendBtn = named<QPushButton>("SendBtn");
     SendBtn->setMinimumSize(72, 48);

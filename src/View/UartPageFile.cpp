@@ -5,18 +5,27 @@
 #include "View/UartCheckBox.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStandardPaths>
 
-QString UartPage::pickSaveFile(const QString &suggested)
+QString UartPage::SaveFileStart(const QString &name)
 {
+    // A documents folder that does not exist would be offered as the file name.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
+QString UartPage::pickSaveFile(const QString &name)
+{
+    const QString start = SaveFileStart(name);
     if (PickSaveFile)
-        return PickSaveFile(suggested);
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString start = suggested.isEmpty() ? docs : QDir(docs).filePath(suggested);
+        return PickSaveFile(start);
     QString selected;
     QString path = QFileDialog::getSaveFileName(this, QString(), start, QStringLiteral("Text (*.txt);;cvs (*.csv)"),
                                                 &selected);
@@ -31,7 +40,8 @@ void UartPage::ChkReadToFile_Click()
         stopReadToFile();
         return;
     }
-    const QString path = pickSaveFile(QString());
+    const QString path =
+        pickSaveFile(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral(".txt"));
     if (path.isEmpty()) {
         ChkReadToFile->SetIsChecked(false);
         return;

@@ -2,6 +2,7 @@
 #include "View/UartPage.h"
 
 #include "View/UartCheckBox.h"
+#include "View/UartSendBox.h"
 #include "View/UartSendText.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
@@ -346,7 +347,7 @@ void UartPage::ChkHexSend_Click()
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const bool blocked = TxtSend->blockSignals(true);
-    TxtSend->setPlainText(shown);
+    TxtSend->SetText(shown);
     TxtSend->blockSignals(blocked);
     TxtSend->moveCursor(QTextCursor::End);
 }

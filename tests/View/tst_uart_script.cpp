@@ -15,6 +15,7 @@
 #include "View/UartScripts.h"
 #include "Velkin/UserControls/ToastPopup.h"
 #include "View/UartPage.h"
+#include "View/UartSendBox.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/NameToColor.h"

@@ -19,12 +19,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <thread>
@@ -335,6 +340,40 @@ private slots:
         rig.el<QPushButton>("BtnOpen")->click();
         QVERIFY(!rig.port->Linkstate());
         QCOMPARE(toasts(rig.page.get()), QStringList{message});
+        QCOMPARE(rig.el<QPushButton>("BtnOpen")->text(), uart("OpenPort"));
+    }
+
+    // A pty runs 8N1 only: other data bits or a parity are refused with the
+    // message, at the open and while open, and the port is closed.
+    void ptyRefusesOtherThan8N1_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("7 data bits at the open") << "CmbDataBits" << "7" << false;
+        QTest::newRow("even parity at the open") << "CmbParity" << "Even" << false;
+        QTest::newRow("5 data bits while open") << "CmbDataBits" << "5" << true;
+        QTest::newRow("mark parity while open") << "CmbParity" << "Mark" << true;
+    }
+    void ptyRefusesOtherThan8N1()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(bool, whileOpen);
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        if (whileOpen)
+            openOnCom3(rig, pty);
+        else
+            QVERIFY(pty.linkInto(rig.env.deviceFolder(), QStringLiteral("ttyUSB0")));
+        rig.page->findChild<QComboBox *>(box)->setCurrentText(value);
+        if (!whileOpen) {
+            rig.el<QComboBox>("CmbComName")->setCurrentIndex(2);
+            rig.el<QPushButton>("BtnOpen")->click();
+        }
+        QTRY_COMPARE(toasts(rig.page.get()), QStringList{uart("ValueDoesNotFall")});
+        QTRY_VERIFY(!rig.port->Linkstate());
         QCOMPARE(rig.el<QPushButton>("BtnOpen")->text(), uart("OpenPort"));
     }
 
@@ -698,6 +737,42 @@ private slots:
         QCOMPARE(fileText(), QStringLiteral("first part and the rest"));
     }
 
+    // The stream file is offered as a dated .txt name in the documents
+    // folder, or in the home folder when there is none.
+    void streamFileOfferedAsADatedName_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+    void streamFileOfferedAsADatedName()
+    {
+        QFETCH(bool, documents);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        Rig rig;
+        rig.makePage();
+        QString offered;
+        rig.page->PickSaveFile = [&offered](const QString &start) {
+            offered = start;
+            return QString();
+        };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(!rig.el<UartCheckBox>("ChkReadToFile")->IsOn());
+        const QFileInfo info(offered);
+        QCOMPARE(info.absolutePath(), documents ? home.filePath(QStringLiteral("Documents")) : home.path());
+        static const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.txt$"));
+        QVERIFY2(dated.match(info.fileName()).hasMatch(), qPrintable(offered));
+    }
+
     void settingsComeBack()
     {
         Rig rig;
@@ -740,6 +815,44 @@ private slots:
         auto stored = [](const QString &name) { return name.isEmpty() ? std::nullopt : std::optional<QString>(name); };
         QCOMPARE(AppConfig::ReadString(QStringLiteral("UartCmbJsFileName")), stored(checkScript));
         QCOMPARE(AppConfig::ReadString(QStringLiteral("UartCmbjsReceiveFileName")), stored(receiveScript));
+    }
+
+    // A megabyte without a line break, pasted and then restored at the next
+    // start through the store, comes back whole and is wrapped at any
+    // character (a linear layout; word wrap costs minutes on such a line).
+    // Ordinary text wraps at words again.
+    void longSendTextWithoutBreaksStaysUsable()
+    {
+        Rig rig;
+        rig.makePage();
+        QString big;
+        big.reserve(1 << 20);
+        for (int i = 0; i < (1 << 20); ++i)
+            big.append(QChar('a' + i % 26));
+        auto *box = rig.el<QPlainTextEdit>("TxtSend");
+        box->setPlainText(QStringLiteral("start "));
+        box->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(big);
+        box->paste();
+        QCOMPARE(box->toPlainText().size(), big.size() + 6);
+        QCOMPARE(box->wordWrapMode(), QTextOption::WrapAnywhere);
+        QVERIFY(!box->grab().isNull());
+        box->setPlainText(big);
+        AppLifecycle::Instance()->RaiseSuspending();
+        rig.page.reset();
+
+        AppLifecycle::Instance()->Reset();
+        rig.makePage();
+        box = rig.el<QPlainTextEdit>("TxtSend");
+        QCOMPARE(box->toPlainText(), big);
+        QCOMPARE(box->wordWrapMode(), QTextOption::WrapAnywhere);
+        QVERIFY(!rig.page->grab().isNull());
+        bool turned = false;
+        QTimer::singleShot(0, rig.page.get(), [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+
+        box->setPlainText(QStringLiteral("short words again"));
+        QTRY_COMPARE(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
 
     void receivedDataCannotBeTypedOver()

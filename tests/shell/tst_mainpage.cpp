@@ -20,6 +20,8 @@
 #include "Velkin/UserControls/ToastPopup.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QDir>
 #include <QDesktopServices>
 #include <QFile>
@@ -389,6 +391,38 @@ private slots:
         page.SetAppTheme();
         QCOMPARE(QApplication::style()->name(), style);
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
+    }
+
+    // An unchecked check box is seen in each theme: its box stands out from
+    // the window around it, as painted.
+    void uncheckedBoxStandsOutInEachTheme_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("light") << 1;
+        QTest::newRow("dark") << 2;
+    }
+    void uncheckedBoxStandsOutInEachTheme()
+    {
+        QFETCH(int, stored);
+        TestEnv env;
+        AppConfig::Save(QStringLiteral("AppTheme"), stored);
+        MainPage page;
+        page.SetAppTheme();
+        QWidget host;
+        QCheckBox box(QStringLiteral("DTR"), &host);
+        host.resize(120, 40);
+        host.show();
+        const QImage shot = host.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box)
+                                    .translated(box.pos());
+        const int window = qGray(host.palette().color(QPalette::Window).rgb());
+        int contrast = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                contrast = qMax(contrast, qAbs(qGray(shot.pixel(x, y)) - window));
+        QVERIFY2(contrast >= 40, qPrintable(QString::number(contrast)));
     }
 
     // A toast over the page in each theme: its strip stands out from the
