@@ -5,10 +5,11 @@
 // reads of at most 256 bytes raised on a feeder thread. Both pages are shown at the
 // same size and parse with the same intake (decoder, 100 ms tick, text parser).
 // Reported per case, the same for both: the worst event-loop step on the GUI thread
-// (a tick, a paint), the mean step, the longest event-loop gap (a 2 ms probe), the
-// CPU seconds per MiB added by the page (the same feed with no page is subtracted),
-// and the seconds from the last byte sent until every point had arrived. Every
-// case checks that each line holds exactly the values sent, in order.
+// (a tick, a paint) in wall and in thread CPU time, the mean step, the longest
+// event-loop gap (a 2 ms probe), the CPU seconds per MiB added by the page (the
+// same feed with no page is subtracted), and the seconds from the last byte sent
+// until every point had arrived. Every case checks that each line holds exactly
+// the values sent, in order.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -51,6 +52,13 @@ constexpr int Width = 1000, Height = 600;
 constexpr int ReadSize = 256;
 constexpr double LineRate = 150 * 1024; // bytes per second
 constexpr int XRange = 800;
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double cpuSeconds()
 {
@@ -111,12 +119,16 @@ public:
         }
         ++depth;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
         const bool r = QApplication::notify(receiver, e);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worstStepCpuMs = std::max(worstStepCpuMs, threadCpuMs() - c0);
         --depth;
         if (ms > worstStepMs) {
             worstStepMs = ms;
-            worstWhat = std::string(receiver->metaObject()->className()) + " event " + std::to_string(int(e->type()));
+            char at[32];
+            std::snprintf(at, sizeof at, " at %.1f s", std::chrono::duration<double>(t0 - started).count());
+            worstWhat = std::string(receiver->metaObject()->className()) + " event " + std::to_string(int(e->type())) + at;
         }
         // Steps that did work: idle wake-ups would drown the mean.
         if (ms > 0.05) {
@@ -128,7 +140,8 @@ public:
 
     void reset()
     {
-        worstStepMs = busyMs = 0;
+        worstStepMs = worstStepCpuMs = busyMs = 0;
+        started = std::chrono::steady_clock::now();
         worstWhat.clear();
         busySteps = 0;
     }
@@ -136,7 +149,11 @@ public:
     bool measuring = false;
     QObject *ignored = nullptr;
     double worstStepMs = 0;
+    // The most CPU time one step took: a worst step far above it was waiting for
+    // a core, not working.
+    double worstStepCpuMs = 0;
     std::string worstWhat;
+    std::chrono::steady_clock::time_point started;
     double busyMs = 0;
     long busySteps = 0;
 
@@ -306,6 +323,7 @@ struct Figures
     double wallS = 0;
     double cpuS = 0;
     double worstStepMs = 0;
+    double worstStepCpuMs = 0;
     std::string worstWhat;
     double meanStepMs = 0;
     double worstGapMs = 0;
@@ -364,6 +382,7 @@ Figures run(SerialPort &port, const QByteArray &text, double rate, Done done, do
     f.lagS = f.complete ? f.wallS - double(fedAtNs) / 1e9 : -1;
     f.worstStepMs = app()->worstStepMs;
     f.worstWhat = app()->worstWhat;
+    f.worstStepCpuMs = app()->worstStepCpuMs;
     f.meanStepMs = app()->busySteps ? app()->busyMs / double(app()->busySteps) : 0;
     return f;
 }
@@ -447,6 +466,7 @@ void PageCase(benchmark::State &state, const std::string &name, bool flood, Make
         state.SetIterationTime(f.wallS);
         state.counters["worst_step_ms"] = f.worstStepMs;
         state.counters["mean_step_ms"] = f.meanStepMs;
+        state.counters["worst_step_cpu_ms"] = f.worstStepCpuMs;
         state.counters["worst_gap_ms"] = f.worstGapMs;
         state.counters["added_cpu_s_per_MiB"] = row.addedCpuPerMiB;
         state.counters["lag_s"] = f.lagS;
@@ -482,13 +502,13 @@ void printTable()
 {
     std::printf("\nchart page, 8 lines, %d x %d, X range %d (same feed, same statistic for both)\n", Width, Height,
                 XRange);
-    std::printf("%-34s %-9s %9s %9s %9s %11s %8s %8s  %s\n", "case", "page", "worst ms", "mean ms", "gap ms",
-                "cpu-s/MiB", "lag s", "MiB/s", "worst step");
+    std::printf("%-26s %-9s %9s %9s %9s %9s %10s %7s %7s  %s\n", "case", "page", "worst ms", "cpu ms", "mean ms",
+                "gap ms", "cpu-s/MiB", "lag s", "MiB/s", "worst step");
     for (const auto &[k, r] : g_rows) {
         const auto slash = k.rfind('/');
-        std::printf("%-34s %-9s %9.2f %9.2f %9.2f %11.3f %8.2f %8.2f  %s\n", k.substr(0, slash).c_str(),
-                    k.substr(slash + 1).c_str(), r.f.worstStepMs, r.f.meanStepMs, r.f.worstGapMs, r.addedCpuPerMiB,
-                    r.f.lagS, r.mib / r.f.wallS, r.f.worstWhat.c_str());
+        std::printf("%-26s %-9s %9.2f %9.2f %9.2f %9.2f %10.3f %7.2f %7.2f  %s\n", k.substr(0, slash).c_str(),
+                    k.substr(slash + 1).c_str(), r.f.worstStepMs, r.f.worstStepCpuMs, r.f.meanStepMs, r.f.worstGapMs,
+                    r.addedCpuPerMiB, r.f.lagS, r.mib / r.f.wallS, r.f.worstWhat.c_str());
     }
 }
 

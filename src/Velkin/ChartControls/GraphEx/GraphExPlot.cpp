@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
@@ -187,13 +188,28 @@ void GraphExPlot::drawCurves(QImage &image) const
     p.translate(-m.HorizontalOffset, -m.VerticalOffset);
     p.scale(z, z);
     p.translate(m.TranslateX, 0);
+    // The band is 1.4 plot widths wide: only the part inside the image is drawn,
+    // with a point beyond each edge so that segments across the edges are kept.
+    // Band points run left to right.
+    const double bandLeft = m.HorizontalOffset / z - m.TranslateX;
+    const double bandRight = (m.HorizontalOffset + image.width() / image.devicePixelRatio()) / z - m.TranslateX;
     const auto &band = m.Band();
     for (size_t i = 0; i < band.size() && i < m.lines.size(); ++i) {
-        const QPolygonF &pts = band[i];
-        if (pts.isEmpty())
+        const QPolygonF &all = band[i];
+        if (all.isEmpty())
             continue;
         const LineInfo &line = m.lines[i];
         const double w = line.Width / z;
+        const double reach = 2 * w + 1;
+        auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
+        auto first = std::lower_bound(all.cbegin(), all.cend(), QPointF(bandLeft - reach, 0), byX);
+        auto last = std::upper_bound(first, all.cend(), QPointF(bandRight + reach, 0), byX);
+        if (first != all.cbegin())
+            --first;
+        if (last != all.cend())
+            ++last;
+        const QPointF *pts = &*first;
+        const int count = int(last - first);
         // Dense runs are vertical strokes: antialiasing only blurs them.
         p.setRenderHint(QPainter::Antialiasing, m.K() <= 2);
         switch (line.Style) {
@@ -201,14 +217,17 @@ void GraphExPlot::drawCurves(QImage &image) const
             p.setPen(Qt::NoPen);
             p.setBrush(line.color());
             p.setRenderHint(QPainter::Antialiasing, true);
-            for (const QPointF &q : pts)
-                p.drawEllipse(q, w, w);
+            for (int k = 0; k < count; ++k)
+                p.drawEllipse(pts[k], w, w);
             break;
         case LineStyle::Bar: {
             const double zero = m.ConvertPointY(0);
             QPolygonF area;
-            area.reserve(pts.size() + 2);
-            area << QPointF(pts.first().x(), zero) << pts << QPointF(pts.last().x(), zero);
+            area.reserve(count + 2);
+            area << QPointF(pts[0].x(), zero);
+            for (int k = 0; k < count; ++k)
+                area << pts[k];
+            area << QPointF(pts[count - 1].x(), zero);
             QColor fill = line.color();
             fill.setAlpha(0x50);
             p.setPen(Qt::NoPen);
@@ -218,7 +237,7 @@ void GraphExPlot::drawCurves(QImage &image) const
         }
         case LineStyle::Line:
             if (dense) {
-                DrawDenseTrace(image, pts, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(),
+                DrawDenseTrace(image, all, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(),
                                line.Width);
                 break;
             }
@@ -230,10 +249,10 @@ void GraphExPlot::drawCurves(QImage &image) const
                 pen.setCosmetic(true);
                 p.setPen(pen);
             }
-            if (pts.size() == 1)
-                p.drawPoint(pts.first());
+            if (count == 1)
+                p.drawPoint(pts[0]);
             else
-                p.drawPolyline(pts);
+                p.drawPolyline(pts, count);
             break;
         }
     }
