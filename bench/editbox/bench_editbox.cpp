@@ -113,6 +113,8 @@ public:
     virtual void Feed(const Read &r) = 0;
     virtual bool Idle() = 0;
     virtual qint64 Chars() = 0;
+    // False when the view did not take every character it was fed.
+    virtual bool TookEverything() { return true; }
 };
 
 class EditBoxRig final : public Rig
@@ -134,6 +136,18 @@ public:
     }
     bool Idle() override { return m_box.IsIdle(); }
     qint64 Chars() override { return m_box.TextLength(); }
+    bool TookEverything() override
+    {
+        // A line break is one character (also when split between reads); the
+        // line limit drops from the front.
+        static const qint64 want = [] {
+            QString all;
+            for (const Read &r : data())
+                all += r.text;
+            return qint64(all.toUcs4().size() - all.count(QStringLiteral("\r\n")));
+        }();
+        return m_box.Text.Base() + m_box.TextLength() == want;
+    }
 
 private:
     EditBox m_box;
@@ -244,7 +258,12 @@ void feedAndMeasure(benchmark::State &state, const std::function<std::unique_ptr
         state.counters["MBps"] = mbps;
         state.counters["max_gap_ms"] = double(maxGap);
         g_results[name + "/MBps"] = std::max(g_results[name + "/MBps"], mbps);
-        g_results[name + "/gap"] = double(maxGap);
+        // The same statistic for every view: the best rate and the worst gap of its runs.
+        g_results[name + "/gap"] = std::max(g_results[name + "/gap"], double(maxGap));
+        if (!rig->TookEverything()) {
+            state.SkipWithError("the view did not take every character");
+            return;
+        }
         rig.reset();
     }
 }
@@ -490,8 +509,9 @@ void Flood_Nul(benchmark::State &state)
 BENCHMARK(Memory_EditBox)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memory_PlainText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Append_EditBox)->Args({0, 0})->Args({1000, 0})->Args({0, 1})->Args({1000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PlainText_appendPlainText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PlainText_insertText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// As many runs as the text view's cases.
+BENCHMARK(PlainText_appendPlainText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainText_insertText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Frame_EditBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_PlainText)->Unit(benchmark::kMillisecond);
 BENCHMARK(Relayout_EditBox)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);

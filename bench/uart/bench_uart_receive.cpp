@@ -11,6 +11,8 @@
 //    with its document); MiB/s, the longest stall and the peak RSS matter.
 // Every case checks that every byte arrived and that the view shows exactly what
 // was sent (the newest part of it where the line limit dropped the oldest lines).
+// The peak RSS leaves out the benchmark's own copy of the data; the expected
+// text is built only after the peak was read.
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
 #include "PtyPair.h"
@@ -57,15 +59,18 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Peak resident set since the last reset.
-double peakRssMB()
+// Bytes of data the benchmark itself holds (not part of the road's memory).
+qint64 g_benchDataBytes = 0;
+
+// Peak resident set since the last reset, less the benchmark's own data.
+double peakRssMiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {
         if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0 - double(g_benchDataBytes) / MiB;
     }
     return 0;
 }
@@ -191,9 +196,8 @@ public:
     UartPageRoad(bool hex, const QByteArray &data) : m_hex(hex), m_data(data)
     {
         m_port.Init();
-        m_expected = hex ? hexOf(data) : QString::fromUtf8(data);
         // The view keeps a line break as one character.
-        m_expectedChars = m_expected.size() - (hex ? 0 : m_expected.count(QStringLiteral("\r\n")));
+        m_expectedChars = hex ? 3 * data.size() : QString::fromUtf8(data).size() - data.count("\r\n");
     }
     ~UartPageRoad() override
     {
@@ -234,7 +238,7 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (passedChars() != m_expectedChars)
             return QStringLiteral("%1 of %2 characters reached the view").arg(passedChars()).arg(m_expectedChars);
-        return compareShown(text.result(), m_expected);
+        return compareShown(text.result(), m_hex ? hexOf(m_data) : QString::fromUtf8(m_data));
     }
     qint64 BytesIn() override { return qint64(m_port.ReadByteCounter()); }
     qint64 passedChars() const { return m_view->Text.Base() + m_view->TextLength(); }
@@ -248,7 +252,6 @@ private:
     EncodeType m_encode;
     std::unique_ptr<UartPage> m_page;
     EditBox *m_view = nullptr;
-    QString m_expected;
     qint64 m_expectedChars = 0;
 };
 
@@ -310,7 +313,7 @@ struct Figures
     double seconds = 0;
     double stallMs = 0;
     double cpuPerMiB = 0;
-    double peakMB = 0;
+    double peakMiB = 0;
     bool complete = false;
 };
 
@@ -351,7 +354,7 @@ Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
     loop.exec();
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     f.cpuPerMiB = (cpuSeconds() - cpu0) / (double(std::max<qint64>(1, road.BytesIn())) / MiB);
-    f.peakMB = peakRssMB();
+    f.peakMiB = peakRssMiB();
     g_stopWriting = true;
     w.join();
     return f;
@@ -379,7 +382,7 @@ void runCase(benchmark::State &state, const QByteArray &data, bool paced, MakeRo
         state.counters["MiB_per_s"] = double(road->BytesIn()) / MiB / f.seconds;
         state.counters["cpu_s_per_MiB"] = f.cpuPerMiB;
         state.counters["stall_ms"] = f.stallMs;
-        state.counters["peak_RSS_MB"] = f.peakMB;
+        state.counters["peak_RSS_MiB"] = f.peakMiB;
         state.counters["MiB_in"] = double(road->BytesIn()) / MiB;
         if (auto *page = dynamic_cast<UartPageRoad *>(road.get()))
             state.counters["view_lines"] = page->ViewLines();
@@ -396,17 +399,27 @@ void runCase(benchmark::State &state, const QByteArray &data, bool paced, MakeRo
     }
 }
 
+QByteArray heldData(qint64 size)
+{
+    QByteArray d = mixedText(size);
+    g_benchDataBytes += d.size();
+    return d;
+}
+
 const QByteArray &lineRateData()
 {
-    static const QByteArray d = mixedText(qint64(envInt("BENCH_UART_LINE_S", 20)) * LineRateBytesPerSecond);
+    static const QByteArray d = heldData(qint64(envInt("BENCH_UART_LINE_S", 20)) * LineRateBytesPerSecond);
     return d;
 }
 
 const QByteArray &floodData(bool baseline)
 {
-    static const QByteArray ours = mixedText(qint64(envInt("BENCH_UART_MB", 50)) << 20);
-    static const QByteArray theirs = mixedText(qint64(envInt("BENCH_UART_BASELINE_MB", 5)) << 20);
-    return baseline ? theirs : ours;
+    if (baseline) {
+        static const QByteArray theirs = heldData(qint64(envInt("BENCH_UART_BASELINE_MB", 5)) << 20);
+        return theirs;
+    }
+    static const QByteArray ours = heldData(qint64(envInt("BENCH_UART_MB", 50)) << 20);
+    return ours;
 }
 
 void BM_LineRate_UartPage(benchmark::State &state)
