@@ -436,6 +436,8 @@ void UartPage::closeFloatingPane()
 
 void UartPage::applyIcons()
 {
+    if (!BtnRunPaused)
+        return; // not built yet
     const QColor ink = palette().color(QPalette::ButtonText);
     const int side = fontMetrics().height() + 4;
     NarrowPanelBtn->setIcon(ThemedIcon(QStringLiteral(":/icons/menu.svg"), ink));
