@@ -49,6 +49,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     : QWidget(parent), m_serialPort(serialPort), m_encodeType(encodeType)
 {
     setObjectName(QStringLiteral("UartPage"));
+    m_sendGuard->page = this;
     connect(AppLifecycle::Instance(), &AppLifecycle::Suspending, this, &UartPage::Current_Suspending);
     connect(&ScheduledSendingTimer, &QTimer::timeout, this, &UartPage::ScheduledSendingTimer_Tick);
     connect(&SaveFileTimer, &QTimer::timeout, this, &UartPage::SaveFileTimer_TickAsync);
@@ -79,6 +80,7 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
 
 UartPage::~UartPage()
 {
+    m_sendGuard->page = nullptr;
     // The script side clears this page's script hooks as it goes: it must go
     // while they still exist.
     delete findChild<UartScripts *>(QString(), Qt::FindDirectChildrenOnly);

@@ -254,6 +254,13 @@ private:
     bool _sendFileState = false;
     bool isTimeSending = false;
     bool isOpenSerial = false;
+    // Where the results of writes find the page; emptied when the page goes
+    // (GUI thread only).
+    struct SendGuard
+    {
+        UartPage *page = nullptr;
+    };
+    std::shared_ptr<SendGuard> m_sendGuard = std::make_shared<SendGuard>();
     bool m_reopening = false;
     bool m_configFailed = false; // an open's refused parameters were reported
     QString _sendFile;

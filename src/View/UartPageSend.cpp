@@ -13,6 +13,7 @@
 #include "Velkin/ports/SerialPort.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QPromise>
 #include <QtConcurrent>
 
 void UartPage::SendData()
@@ -140,10 +142,21 @@ QFuture<bool> UartPage::SendBytesAsync(const QByteArray &bytes)
 
 QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
 {
-    return m_serialPort->SendBytes(bytes).then(this, [this](bool ok) {
-        m_vm.SetSendBytesNb(m_serialPort->SendByteCounter());
-        return ok;
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> result = promise->future();
+    promise->start();
+    // The write ends on the link's writer thread, where the page may be going
+    // at that moment: its result is handed over through the application
+    // object, and reaches the page only if it is still there.
+    m_serialPort->SendBytes(bytes).then([guard = m_sendGuard, promise](bool ok) {
+        QMetaObject::invokeMethod(qApp, [guard, promise, ok] {
+            if (UartPage *page = guard->page)
+                page->m_vm.SetSendBytesNb(page->m_serialPort->SendByteCounter());
+            promise->addResult(ok);
+            promise->finish();
+        }, Qt::QueuedConnection);
     });
+    return result;
 }
 
 void UartPage::reportUnwritten(bool ok)

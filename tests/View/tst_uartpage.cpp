@@ -472,6 +472,27 @@ private slots:
         QVERIFY(!viewText(rig.page.get()).contains(QStringLiteral("lost")));
     }
 
+    // The page goes while a write waits for the far end: the write still
+    // ends, and nothing of it comes back to the page that went.
+    void pageGoesWhileAWriteWaits()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        const QByteArray data(1 << 20, 'x');
+        rig.page->SendBytesAsync(data);
+        rig.page->SendBytesAsync("y");
+        QTest::qWait(50);
+        rig.page.reset();
+        QByteArray got;
+        for (QByteArray more; !(more = pty.readMaster(1 << 20, 500)).isEmpty();)
+            got += more;
+        QCOMPARE(got.size(), data.size() + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.port->SendByteCounter(), quint64(data.size() + 1));
+    }
+
     // Esc sends the box, unless an open list, flyout or menu has it: then it
     // only closes that. Switched off in the settings, it never sends.
     void escSendsOnlyWhenNoPopupHasIt_data()
