@@ -50,7 +50,10 @@ constexpr double MiB = 1024.0 * 1024.0;
 constexpr qint64 LineRateBytesPerSecond = 150 * 1024;
 constexpr qint64 LineRateWrite = 1024;
 // The stall probe: a timer of this interval; a stall is how late a tick came.
-constexpr int ProbeMs = 10;
+// The probe and the completion check wake the GUI thread too, for every road
+// alike: kept few, so that they do not dominate a road's own cost.
+constexpr int ProbeMs = 25;
+constexpr int CheckMs = 100;
 
 double cpuSeconds()
 {
@@ -338,7 +341,7 @@ Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
     });
     QEventLoop loop;
     QTimer check;
-    check.setInterval(20);
+    check.setInterval(CheckMs);
     const int feedMs = paced ? int(data.size() * 1000 / LineRateBytesPerSecond) : 0;
     const int limit = envInt("BENCH_UART_TIMEOUT_MS", paced ? feedMs + 30000 : 600000);
     QObject::connect(&check, &QTimer::timeout, [&] {

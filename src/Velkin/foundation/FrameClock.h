@@ -16,7 +16,7 @@ class FrameClock : public QObject
 {
 public:
     static constexpr int FrameIntervalMs = 16;
-    static constexpr int StreamIntervalMs = 200;
+    static constexpr int StreamIntervalMs = 250;
     // How long requests must keep coming before the interval stretches.
     static constexpr int StreamAfterMs = 500;
 

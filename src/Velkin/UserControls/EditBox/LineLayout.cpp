@@ -22,6 +22,21 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
         lines.push_back(LineType{from, 0, 0});
     const double area = p.AreaWidth;
     const float sp = p.CharacterSpacing;
+    // The last blank of the current line a word break may follow (from its third
+    // character on; -1: none) and the line's width through it, kept as the line
+    // grows so that a break does not measure the line again.
+    qint64 blankAt = -1;
+    float blankWidth = 0;
+    if (p.IsIntelligentbreak) {
+        const LineType &L = lines.back();
+        for (qint64 j = L.End() - 1; j >= L.Start + 2; --j) {
+            if (text.At(j) == ' ') {
+                blankAt = j;
+                blankWidth = Advances(text, L.Start, j + 1, sizes, sp);
+                break;
+            }
+        }
+    }
     qint64 reported = from;
     for (qint64 i = from; i < to; ++i) {
         if (progress && i - reported >= 65536) {
@@ -34,6 +49,7 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
             ++L.Length;
             if (i + 1 < to || openAfterLastBreak)
                 lines.push_back(LineType{i + 1, 0, 0});
+            blankAt = -1;
             continue;
         }
         const float adv = sizes.Width(c) + sp;
@@ -42,26 +58,26 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
         if (L.Length == 0 || (L.Width + adv < area && L.Length < MaxLineChars)) {
             ++L.Length;
             L.Width += adv;
+            if (c == ' ' && i >= L.Start + 2) {
+                blankAt = i;
+                blankWidth = L.Width;
+            }
             continue;
         }
         if (p.IsIntelligentbreak) {
             const char32_t last = text.At(L.End() - 1);
-            if (last < 255 && last != ' ') {
-                qint64 j = L.End() - 1;
-                for (; j >= L.Start + 2; --j) {
-                    if (text.At(j) == ' ')
-                        break;
-                }
-                if (j >= L.Start + 2) {
-                    L.Length = int(j + 1 - L.Start);
-                    L.Width = Advances(text, L.Start, j + 1, sizes, sp);
-                    i = j + 1;
-                    lines.push_back(LineType{i, 1, sizes.Width(text.At(i)) + sp});
-                    continue;
-                }
+            if (last < 255 && last != ' ' && blankAt >= 0) {
+                const qint64 j = blankAt;
+                L.Length = int(j + 1 - L.Start);
+                L.Width = blankWidth;
+                i = j + 1;
+                lines.push_back(LineType{i, 1, sizes.Width(text.At(i)) + sp});
+                blankAt = -1;
+                continue;
             }
         }
         lines.push_back(LineType{i, 1, adv});
+        blankAt = -1;
     }
     if (progress && to > reported)
         progress->fetch_add(to - reported, std::memory_order_relaxed);

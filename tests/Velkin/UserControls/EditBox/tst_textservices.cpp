@@ -131,6 +131,8 @@ private slots:
             << QString::fromUcs4(U"一二三四 五六七八九十百") << true
             << QStringList{QString::fromUcs4(U"一二三四 五六七八"), QString::fromUcs4(U"九十百")};
         QTest::newRow("word fills the line") << "aaaaaaaaa bb" << true << QStringList{"aaaaaaaaa", " bb"};
+        QTest::newRow("the last of several spaces") << "ab cd efghij k" << true << QStringList{"ab cd ", "efghij k"};
+        QTest::newRow("a space in the first two is no break") << "a bcdefghijk" << true << QStringList{"a bcdefgh", "ijk"};
         QTest::newRow("line break ends a line") << "abc\nde" << true << QStringList{"abc\n", "de"};
         QTest::newRow("trailing break") << "abc\n" << true << QStringList{"abc\n", ""};
         QTest::newRow("over-wide char between others") << "aWb" << true << QStringList{"a", "W", "b"};
