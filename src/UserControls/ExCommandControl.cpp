@@ -17,6 +17,7 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -259,9 +260,11 @@ QFuture<bool> ExCommandControl::sendRow(ExCommands *row, const QString &str)
         return QtFuture::makeReadyFuture(false);
     }
     // The page's send road reports a failed write; only what was written is echoed.
-    return m_uartPage->SendBytesAsync(bytes).then(this, [this, text](bool ok) {
-        if (ok && m_uartPage)
-            m_uartPage->WriteSendStrToEditBoxAsync(text);
+    // The host's results arrive on the GUI thread; the panel may have gone.
+    return m_uartPage->SendBytesAsync(bytes).then(QtFuture::Launch::Sync,
+                                                  [self = QPointer<ExCommandControl>(this), text](bool ok) {
+        if (ok && self && self->m_uartPage)
+            self->m_uartPage->WriteSendStrToEditBoxAsync(text);
         return ok;
     });
 }

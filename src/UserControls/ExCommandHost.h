@@ -23,5 +23,6 @@ public:
     // Echoes sent text into the terminal's view when the page's echo option is on.
     virtual void WriteSendStrToEditBoxAsync(const QString &text) = 0;
     // Applies the check script when it is on and writes the bytes to the link.
+    // The future ends on the GUI thread.
     virtual QFuture<bool> SendBytesAsync(const QByteArray &bytes) = 0;
 };

@@ -208,6 +208,8 @@ private:
     void sendInput(std::function<void()> done);
     std::optional<std::pair<QString, QByteArray>> prepareInput();
     void reportUnwritten(bool ok);
+    // The page's step after a write, run only while the page exists.
+    QFuture<bool> onWritten(const QFuture<bool> &written, std::function<void(bool)> step);
     void sendFileChunks();
     void sendNextChunk(std::shared_ptr<QFile> file, qint64 offset);
     void ScheduledSendingTimer_Tick();

@@ -65,7 +65,7 @@ void UartPage::sendInput(std::function<void()> done)
         done();
         return;
     }
-    SendBytesAsync(input->second).then(this, [this, text = input->first, done](bool ok) {
+    onWritten(SendBytesAsync(input->second), [this, text = input->first, done](bool ok) {
         if (ok)
             WriteSendStrToEditBoxAsync(text);
         done();
@@ -134,10 +134,7 @@ QFuture<bool> UartPage::SendBytesAsync(const QByteArray &bytes)
             return QtFuture::makeReadyFuture(true);
         out = *result;
     }
-    return SendBytesNoCheckAsync(out).then(this, [this](bool ok) {
-        reportUnwritten(ok);
-        return ok;
-    });
+    return onWritten(SendBytesNoCheckAsync(out), [this](bool ok) { reportUnwritten(ok); });
 }
 
 QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
@@ -159,6 +156,18 @@ QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)
     return result;
 }
 
+QFuture<bool> UartPage::onWritten(const QFuture<bool> &written, std::function<void(bool)> step)
+{
+    // Results arrive on the GUI thread (above); a page that went meanwhile is
+    // skipped here rather than named as a continuation's context, which Qt
+    // cannot follow once it is gone.
+    return QFuture<bool>(written).then(QtFuture::Launch::Sync, [guard = m_sendGuard, step = std::move(step)](bool ok) {
+        if (guard->page)
+            step(ok);
+        return ok;
+    });
+}
+
 void UartPage::reportUnwritten(bool ok)
 {
     if (!ok)
@@ -176,8 +185,8 @@ void UartPage::JsSendString(const QString &text, bool isHex)
         showMessage(QStringLiteral("HEXLegalChar"));
         return;
     }
-    SendBytesNoCheckAsync(TypeExtension::ToBytes(*prepared, isHex, Encoding::FromName(m_encodeType->encoding())))
-        .then(this, [this](bool ok) { reportUnwritten(ok); });
+    onWritten(SendBytesNoCheckAsync(TypeExtension::ToBytes(*prepared, isHex, Encoding::FromName(m_encodeType->encoding()))),
+              [this](bool ok) { reportUnwritten(ok); });
 }
 
 // Streams the file from disk: one chunk is read only when the previous one has
@@ -211,7 +220,7 @@ void UartPage::sendNextChunk(std::shared_ptr<QFile> file, qint64 offset)
         showMessage(QStringLiteral("ReadFileError"));
         return;
     }
-    SendBytesNoCheckAsync(chunk).then(this, [this, file, offset, total, n = chunk.size()](bool ok) {
+    onWritten(SendBytesNoCheckAsync(chunk), [this, file, offset, total, n = chunk.size()](bool ok) {
         if (!ok) {
             PbFileState->setValue(0);
             _sendFileState = false;
