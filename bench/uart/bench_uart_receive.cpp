@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <atomic>
 #include <cerrno>
@@ -130,7 +131,9 @@ bool writeAll(int fd, const char *p, qint64 n)
         } else if (k < 0 && errno != EAGAIN && errno != EINTR) {
             return false;
         } else {
-            usleep(100);
+            // Wakes as soon as the reader made room.
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 10);
         }
     }
     return true;

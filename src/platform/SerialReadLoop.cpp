@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -94,6 +95,10 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous = Clock::now();
     char buffer[SerialReadLoop::ChunkSize];
+    // A descriptor that does not block can be read on after a full read without
+    // a poll: half the system calls while data floods in.
+    const int flags = ::fcntl(s.fd, F_GETFL);
+    const bool readAhead = flags >= 0 && (flags & O_NONBLOCK);
     while (!s.stop.load()) {
         pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
@@ -109,9 +114,18 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
         previous = now;
         bool hangUp = false;
         if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+            ssize_t n = ::read(s.fd, buffer, sizeof buffer);
             if (n > 0) {
                 s.onData(QByteArray(buffer, qsizetype(n)), interval);
+                while (readAhead && n == ssize_t(sizeof buffer) && !s.stop.load()) {
+                    n = ::read(s.fd, buffer, sizeof buffer);
+                    if (n <= 0)
+                        break; // nothing more, or a hang-up the next poll reports
+                    const Clock::time_point t = Clock::now();
+                    s.onData(QByteArray(buffer, qsizetype(n)),
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous));
+                    previous = t;
+                }
                 continue;
             }
             if (n == 0)
