@@ -87,14 +87,18 @@ struct Feed
     std::vector<std::vector<double>> values;
 };
 
-Feed makeFeed(qint64 bytes)
+// noisy: every value anywhere in the range, as a floating input or a noisy
+// sensor gives; each segment then spans much of the plot's height.
+Feed makeFeed(qint64 bytes, bool noisy = false)
 {
     Feed f;
     f.values.resize(Lines);
     f.text.reserve(bytes + 256);
     for (long i = 0; f.text.size() < bytes; ++i) {
         for (int l = 0; l < Lines; ++l) {
-            const double raw = 4000 * std::sin(double(i) * 0.031 + l * 0.7) + double((i * 7919 + l * 104729) % 401) - 200;
+            const double raw = noisy ? double((i * 7919 + l * 104729 + i * i * 31) % 8001) - 4000
+                                     : 4000 * std::sin(double(i) * 0.031 + l * 0.7)
+                                           + double((i * 7919 + l * 104729) % 401) - 200;
             const QByteArray num = QByteArray::number(std::round(raw) / 10, 'f', 1);
             f.text += "L" + QByteArray::number(l) + "=" + num + (l + 1 < Lines ? "," : "\r\n");
             f.values[size_t(l)].push_back(double(float(num.toDouble())));
@@ -397,11 +401,12 @@ std::map<std::string, Row> g_rows;
 // CPU seconds of the feed alone (no page) per second of wall time and per MiB.
 double g_idleCpuPerS = 0, g_feedCpuPerMiB = 0;
 
-const Feed &feedFor(bool flood)
+const Feed &feedFor(bool flood, bool noisy = false)
 {
     static const Feed lineRate = makeFeed(qint64(LineRate * lineRateSeconds()));
+    static const Feed lineRateNoisy = makeFeed(qint64(LineRate * lineRateSeconds()), true);
     static const Feed flooded = makeFeed(10 << 20);
-    return flood ? flooded : lineRate;
+    return flood ? flooded : noisy ? lineRateNoisy : lineRate;
 }
 
 // The same feed into no page: what the feeder, the probe and the loop cost.
@@ -425,9 +430,9 @@ void NoPage(benchmark::State &state)
 }
 
 template<typename Make>
-void PageCase(benchmark::State &state, const std::string &name, bool flood, Make make)
+void PageCase(benchmark::State &state, const std::string &name, bool flood, bool noisy, Make make)
 {
-    const Feed &feed = feedFor(flood);
+    const Feed &feed = feedFor(flood, noisy);
     const double mib = double(feed.text.size()) / (1 << 20);
     for (auto _ : state) {
         SerialPort port;
@@ -482,8 +487,10 @@ void Ours(benchmark::State &state)
 {
     const bool flood = state.range(0) != 0;
     const long prefill = state.range(1);
-    const std::string name = std::string(flood ? "flood 10 MiB" : "150 KiB/s") + " stored " + std::to_string(prefill);
-    PageCase(state, name + "/ours", flood, [prefill](SerialPort *port, EncodeType *enc) -> std::unique_ptr<Page> {
+    const bool noisy = state.range(2) != 0;
+    const std::string name = std::string(flood ? "flood 10 MiB" : noisy ? "150 KiB/s noisy" : "150 KiB/s")
+                             + " stored " + std::to_string(prefill);
+    PageCase(state, name + "/ours", flood, noisy, [prefill](SerialPort *port, EncodeType *enc) -> std::unique_ptr<Page> {
         return std::make_unique<OurPage>(port, enc, prefill);
     });
 }
@@ -492,8 +499,9 @@ void Ours(benchmark::State &state)
 void QtCharts(benchmark::State &state)
 {
     const bool flood = state.range(0) != 0;
-    const std::string name = std::string(flood ? "flood 10 MiB" : "150 KiB/s") + " stored 0";
-    PageCase(state, name + "/QtCharts", flood,
+    const bool noisy = state.range(1) != 0;
+    const std::string name = std::string(flood ? "flood 10 MiB" : noisy ? "150 KiB/s noisy" : "150 KiB/s") + " stored 0";
+    PageCase(state, name + "/QtCharts", flood, noisy,
              [](SerialPort *port, EncodeType *) -> std::unique_ptr<Page> { return std::make_unique<QtChartsPage>(port); });
 }
 #endif
@@ -518,15 +526,16 @@ BENCHMARK(NoPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // Stored sizes: empty, across the growth of a line's storage near 4 M points, and
 // across the trim at 5.02 M points.
 BENCHMARK(Ours)
-    ->Args({0, 0})
-    ->Args({0, 4'190'000})
-    ->Args({0, 5'010'000})
-    ->Args({1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 4'190'000, 0})
+    ->Args({0, 5'010'000, 0})
+    ->Args({1, 0, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 #if MORVANE_HAVE_QTCHARTS
-BENCHMARK(QtCharts)->Args({0})->Args({1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(QtCharts)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 #endif
 
 int main(int argc, char **argv)

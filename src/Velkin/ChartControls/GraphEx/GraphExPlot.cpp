@@ -174,12 +174,26 @@ void GraphExPlot::drawAxes(QPainter &p) const
     }
 }
 
+namespace {
+
+// On average more than 4 px of vertical travel per pixel column.
+bool isSteep(const QPointF *pts, int count, int width)
+{
+    double travel = 0;
+    for (int k = 1; k < count; ++k)
+        travel += std::fabs(pts[k].y() - pts[k - 1].y());
+    return travel > 4.0 * width;
+}
+
+} // namespace
+
 void GraphExPlot::drawCurves(QImage &image) const
 {
     const GraphExModel &m = m_owner.Model();
     const double z = m.ZoomFactor;
     // Dense data at scale 1 goes straight into the image as vertical runs.
-    const bool dense = m.K() > 2 && std::fabs(z - 1) < 1e-9 && image.devicePixelRatio() == 1;
+    const bool unscaled = std::fabs(z - 1) < 1e-9 && image.devicePixelRatio() == 1;
+    const bool dense = m.K() > 2 && unscaled;
     // Make sure the image is detached before the painter holds it.
     image.bits();
     QPainter p(&image);
@@ -236,7 +250,10 @@ void GraphExPlot::drawCurves(QImage &image) const
             [[fallthrough]];
         }
         case LineStyle::Line:
-            if (dense) {
+            // Steep, noisy curves ink most of the plot: the painter's stroker costs
+            // a core there (its span fills are handed to threads), the runs do not,
+            // and antialiasing near-vertical strokes shows nothing.
+            if (dense || (unscaled && isSteep(pts, count, image.width()))) {
                 DrawDenseTrace(image, all, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(),
                                line.Width);
                 break;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 #include <QWheelEvent>
 #include <QToolButton>
 
@@ -822,6 +824,51 @@ private slots:
         // The left padding column, top to bottom inside the border.
         for (int y = tip.top() + 2; y < tip.bottom() - 1; ++y)
             QCOMPARE(img.pixelColor(tip.left() + 3, y), bg);
+    }
+
+    // A noisy curve inks most of the plot: it is drawn as solid runs (the
+    // painter's antialiased stroker cost a core there); a smooth one keeps its
+    // antialiasing.
+    void steepCurvesAreDrawnAsSolidRuns_data()
+    {
+        QTest::addColumn<bool>("noisy");
+        QTest::newRow("noisy") << true;
+        QTest::newRow("smooth") << false;
+    }
+    void steepCurvesAreDrawnAsSolidRuns()
+    {
+        QFETCH(bool, noisy);
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphYAxisMode(false);
+        g->GraphSetAxisSize(800, -1000, 1000);
+        const QColor red(255, 0, 0);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, red, 1);
+        g->RedrawGraph(true);
+        const QImage empty = g->Plot()->grab().toImage();
+        for (int i = 0; i < 800; ++i)
+            g->GraphAddPoint("a", noisy ? (i % 2 ? 900 : -900) + (i * 37) % 100 : 600 * std::sin(i * 0.01));
+        g->RedrawGraph(true);
+        const QImage img = g->Plot()->grab().toImage();
+        QCOMPARE(img.size(), empty.size());
+        int solid = 0, blended = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = g->Plot()->PlotLeft(); x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y), under = empty.pixel(x, y);
+                if (c == under)
+                    continue;
+                // Lines are drawn at alpha 240 over what lies beneath.
+                auto full = [](int line, int below) { return (line * 240 + below * 15 + 127) / 255; };
+                const bool whole = std::abs(qRed(c) - full(255, qRed(under))) <= 1
+                                   && std::abs(qGreen(c) - full(0, qGreen(under))) <= 1
+                                   && std::abs(qBlue(c) - full(0, qBlue(under))) <= 1;
+                (whole ? solid : blended)++;
+            }
+        QVERIFY(solid > 0);
+        if (noisy)
+            QVERIFY2(blended == 0, qPrintable(QString("%1 blended, %2 solid").arg(blended).arg(solid)));
+        else
+            QVERIFY2(blended > solid / 10, qPrintable(QString("%1 blended, %2 solid").arg(blended).arg(solid)));
     }
 
     // Until the user picks a colour, a new line gets one that stands out on the
