@@ -152,7 +152,7 @@ private slots:
         cmd->BtnSendCmd_Click();
         cmd->BtnDelay_Click();
         cmd->BtnChangeBaudTate_Click();
-        const QStringList shown = toastTexts(cmd);
+        const QStringList shown = ToastTexts(cmd);
         QCOMPARE(shown.count(res("ExCmdCreateList")), 3);
         QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
     }
@@ -178,7 +178,7 @@ private slots:
         clearToasts(cmd);
         cmd->TxtName->setText(name);
         QVERIFY(!cmd->AddCmdNameAsync());
-        QVERIFY(toastTexts(cmd).contains(res(message.toLatin1().constData())));
+        QVERIFY(ToastTexts(cmd).contains(res(message.toLatin1().constData())));
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"First.ini"});
         QCOMPARE(QDir(AppConfig::LocalFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot).filter(".ini"),
                  QStringList{});
@@ -205,7 +205,7 @@ private slots:
         edit->clear();
         QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), kept);
-        QVERIFY(toastTexts(cmd).contains(res(message.toLatin1().constData())));
+        QVERIFY(ToastTexts(cmd).contains(res(message.toLatin1().constData())));
     }
 
     void addFormsAppendLines()
@@ -251,7 +251,7 @@ private slots:
         auto *cmd = new CustomCmd(&window);
         cmd->InitAsync();
         QCOMPARE(cmd->ShowTitle()->Name(), QStringLiteral("List -> Broken"));
-        QVERIFY(toastTexts(cmd).contains(res("ReadFileError")));
+        QVERIFY(ToastTexts(cmd).contains(res("ReadFileError")));
         QVERIFY(cmd->TxtShow->isReadOnly());
         cmd->TxtSendCmd->setText("3");
         QVERIFY(!cmd->AddCmdSendAsync());
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(edit);
         edit->setText(text);
         QVERIFY(box == "TxtSendCmd" ? !cmd->AddCmdSendAsync() : !cmd->AddCmdDelayAsync());
-        QVERIFY(toastTexts(cmd).contains(res(message.toLatin1().constData())));
+        QVERIFY(ToastTexts(cmd).contains(res(message.toLatin1().constData())));
         QCOMPARE(readFile(QDir(folder()).filePath("L.ini")), QString());
     }
 
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(readFile(file), saved ? text : QString());
         QCOMPARE(cmd->BtnTxtShowSave->isHidden(), saved);
         QCOMPARE(cmd->TxtShow->toPlainText(), text);
-        QCOMPARE(toastTexts(cmd), saved ? QStringList() : QStringList{message});
+        QCOMPARE(ToastTexts(cmd), saved ? QStringList() : QStringList{message});
     }
 
     // Without a list the box takes no typing, says what to do, and Save is
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(cmd->TxtShow->toPlainText(), QString());
         QVERIFY(cmd->BtnTxtShowSave->isHidden());
         cmd->BtnTxtShowSave_Click();
-        QCOMPARE(toastTexts(cmd), QStringList{res("ExCmdCreateList")});
+        QCOMPARE(ToastTexts(cmd), QStringList{res("ExCmdCreateList")});
 
         cmd->TxtName->setText(QStringLiteral("L"));
         QVERIFY(cmd->AddCmdNameAsync());

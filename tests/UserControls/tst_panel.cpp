@@ -177,7 +177,7 @@ private slots:
         panel->SendOneCmdAsync(0, std::nullopt);
         QVERIFY(host.sent.isEmpty());
         QVERIFY(host.echoes.isEmpty());
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ComNoOpen")});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", "ComNoOpen")});
     }
 
     void illegalHexRowIsRefused_data()
@@ -203,7 +203,7 @@ private slots:
         panel->SendOneCmdAsync(0, std::nullopt);
         QVERIFY(host.sent.isEmpty());
         QVERIFY(host.echoes.isEmpty());
-        QCOMPARE(toastTexts(panel.get()), QStringList{res("HEXLegalChar")});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{res("HEXLegalChar")});
         clearToasts(panel.get());
 
         // A list refuses the row the same way and goes on with the next line.
@@ -212,7 +212,7 @@ private slots:
         panel->BtnCmdListSend->click();
         QVERIFY(ended.wait(5000));
         QCOMPARE(host.sent, QList<QByteArray>{"next"});
-        QCOMPARE(toastTexts(panel.get()), QStringList{res("HEXLegalChar")});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{res("HEXLegalChar")});
     }
 
     void buttonAndEnterSendThroughTheRow()
@@ -443,7 +443,7 @@ private slots:
         QVERIFY(!panel->BtnCmdListSend->isChecked());
         QVERIFY(panel->CmdShowGrid->isHidden());
         QVERIFY(!panel->IsSending());
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", message)});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", message)});
     }
 
     void runnerPlaysTheList()
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(ended.wait(3000));
         QCOMPARE(host.sent.size(), 1);
         const QString line = CmdListLine::SplitLines(QString::fromUtf8(list)).at(1);
-        QCOMPARE(toastTexts(panel.get()), QStringList{QStringLiteral("Line 2 “%1”: Invalid command line").arg(line)});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{QStringLiteral("Line 2 “%1”: Invalid command line").arg(line)});
         QVERIFY(!panel->IsSending());
     }
 
@@ -565,7 +565,7 @@ private slots:
         panel->BtnCmdListSend->click();
         QVERIFY(ended.wait(2000));
         QVERIFY(host.sent.isEmpty());
-        QVERIFY(toastTexts(panel.get()).isEmpty());
+        QVERIFY(ToastTexts(panel.get()).isEmpty());
     }
 
     void destroyedWhileAWriteIsPending()

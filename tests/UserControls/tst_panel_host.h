@@ -3,6 +3,7 @@
 #include "UserControls/ExCommandHost.h"
 #include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/ports/SerialPort.h"
+#include "ToastTexts.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -42,14 +43,6 @@ public:
     QList<QByteArray> sent;
 };
 
-// The texts of the toasts shown over a widget's window.
-inline QStringList toastTexts(QWidget *w)
-{
-    QStringList texts;
-    for (ToastPopup *t : w->window()->findChildren<ToastPopup *>())
-        texts.append(t->Text());
-    return texts;
-}
 
 inline void clearToasts(QWidget *w)
 {

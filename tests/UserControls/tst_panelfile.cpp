@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(panel->listExCommand().at(20)->Text(), QStringLiteral("A\r\nB"));
             QCOMPARE(panel->listExCommand().at(20)->HexSend(), std::optional<bool>(false));
             QCOMPARE(panel->listExCommand().at(599)->Text(), QStringLiteral("last\n"));
-            QVERIFY(toastTexts(panel.get()).isEmpty());
+            QVERIFY(ToastTexts(panel.get()).isEmpty());
         }
         QCOMPARE(readFile(QDir(listFolder()).filePath("a.ini")), listText + "\r\n");
         QCOMPARE(readFile(QDir(listFolder()).filePath("b.ini")), QByteArray("SendCmd,2\r\n"));
@@ -237,7 +237,7 @@ private slots:
         writeFile(QDir(listFolder()).filePath("back\\slash.ini"), "SendCmd,4\r\n");
         const QString path = m_out.filePath("partial.ini");
         QVERIFY(panel->ExportTo(path));
-        QCOMPARE(toastTexts(panel.get()), (QStringList{GetResString("UartRes", "ReadFileError") + ": broken.ini",
+        QCOMPARE(ToastTexts(panel.get()), (QStringList{GetResString("UartRes", "ReadFileError") + ": broken.ini",
                                                        GetResString("UartRes", "IllegalCharacters") + ": back\\slash.ini"}));
         const QByteArray text = readFile(path);
         QVERIFY(!text.contains("broken.ini"));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(!panel->ImportFrom(path));
         QCOMPARE(panel->listExCommand().at(0)->Text(), row1);
         QCOMPARE(panel->listExCommand().at(1)->Text(), row2);
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ParameterError")});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", "ParameterError")});
     }
 
     void emptyFileDoesNothing()
@@ -343,7 +343,7 @@ private slots:
         const QString path = m_out.filePath("empty.ini");
         writeFile(path, "");
         QVERIFY(!panel->ImportFrom(path));
-        QVERIFY(toastTexts(panel.get()).isEmpty());
+        QVERIFY(ToastTexts(panel.get()).isEmpty());
     }
 
     void listBlocks()
@@ -377,7 +377,7 @@ private slots:
         auto panel = loadedPanel();
         QVERIFY(panel);
         QVERIFY(!panel->ImportFrom(path));
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "ParameterError") + ": " + name});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", "ParameterError") + ": " + name});
         // What came before the fault stays.
         QCOMPARE(panel->listExCommand().at(0)->Text(), QStringLiteral("01"));
         QCOMPARE(QDir(listFolder()).entryList(QDir::Files), QStringList{"good.ini"});
@@ -405,7 +405,7 @@ private slots:
         target = m_out.path(); // a folder: the write fails
         content->BtnSave->click();
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(toastTexts(panel.get()), QStringList{GetResString("UartRes", "WriteFileError")});
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", "WriteFileError")});
         target = m_out.filePath("dialog.ini");
         content->BtnSave->click();
         QVERIFY(QFile::exists(target));

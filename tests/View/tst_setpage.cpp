@@ -1,9 +1,9 @@
 #include "View/SetPage.h"
 
 #include "TestEnv.h"
+#include "ToastTexts.h"
 #include "Velkin/UserControls/ConfigComboBox.h"
 #include "Velkin/UserControls/ConfigToggleSwitch.h"
-#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/DeviceInfo.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -29,14 +29,6 @@ struct FakeScreenSaver : ScreenSaverBackend
 const QStringList pageKeys = {QStringLiteral("AppTheme"), QStringLiteral("AppLanguage"),
                               QStringLiteral("VelkinDeviceEncodes"), QStringLiteral("AppIsSteadyDisplay"),
                               QStringLiteral("IsEscSend"), QStringLiteral("AppStatusBarState")};
-
-QStringList toastTexts(const QWidget &page)
-{
-    QStringList texts;
-    for (const ToastPopup *toast : page.window()->findChildren<ToastPopup *>())
-        texts.append(toast->Text());
-    return texts;
-}
 
 } // namespace
 
@@ -81,7 +73,7 @@ private slots:
         QVERIFY(!page.TswStatusBar->isVisibleTo(&page));
         QCOMPARE(page.StatusBarGrid, Visibility::Collapsed);
 
-        QCOMPARE(toastTexts(page), QStringList());
+        QCOMPARE(ToastTexts(&page), QStringList());
         QCOMPARE(encodeChanged.count(), 0);
         for (const QString &key : pageKeys)
             QVERIFY2(!AppConfig::Read(key), qPrintable(key));
@@ -126,7 +118,7 @@ private slots:
         QVERIFY(page.IsSteady->IsOn());
         QVERIFY(!page.IsEscSendSw->IsOn());
         QVERIFY(page.TswStatusBar->IsOn());
-        QCOMPARE(toastTexts(page), QStringList());
+        QCOMPARE(ToastTexts(&page), QStringList());
         QCOMPARE(encodeChanged.count(), 0);
         QCOMPARE(AppConfig::ReadInt(QStringLiteral("AppTheme")), theme);
         QCOMPARE(AppConfig::ReadInt(QStringLiteral("AppLanguage")), language);
@@ -139,7 +131,7 @@ private slots:
         page.show();
         page.cmbThem->SetSelectedIndex(2);
         QCOMPARE(AppConfig::ReadInt(QStringLiteral("AppTheme")), 2);
-        QCOMPARE(toastTexts(page), QStringList({GetResString("SetRes", "ChangedTheme")}));
+        QCOMPARE(ToastTexts(&page), QStringList({GetResString("SetRes", "ChangedTheme")}));
     }
 
     void languageSwitchesTheTextsAtOnce()
@@ -153,7 +145,7 @@ private slots:
         QCOMPARE(CurrentResLanguage(), QStringLiteral("ja"));
         const QString japaneseNote = GetResString("SetRes", "ChangedLanguage");
         QVERIFY(japaneseNote != englishNote);
-        QCOMPARE(toastTexts(page), QStringList({japaneseNote}));
+        QCOMPARE(ToastTexts(&page), QStringList({japaneseNote}));
 
         page.cmbLanguage->SetSelectedIndex(3);
         QCOMPARE(CurrentResLanguage(), QStringLiteral("Zh-Hant"));
@@ -174,7 +166,7 @@ private slots:
         QCOMPARE(encodeChanged.count(), 1);
         QCOMPARE(m_encode->encoding(), QStringLiteral("GB2312"));
         QCOMPARE(AppConfig::ReadInt(QStringLiteral("VelkinDeviceEncodes")), 1);
-        QCOMPARE(toastTexts(page), QStringList());
+        QCOMPARE(ToastTexts(&page), QStringList());
     }
 
     void switchesStoreAndApply()
@@ -203,7 +195,7 @@ private slots:
         page.SetIsSteadyDisplay(true);
         QVERIFY(page.IsSteady->IsOn());
         QCOMPARE(m_inhibits, 2);
-        QCOMPARE(toastTexts(page), QStringList());
+        QCOMPARE(ToastTexts(&page), QStringList());
     }
 
     // The page is shown again and again in the pivot: every showing restores,
@@ -219,12 +211,12 @@ private slots:
         page.hide();
         page.show();
         QCOMPARE(page.cmbThem->SelectedIndex(), 1);
-        QCOMPARE(toastTexts(page), QStringList());
+        QCOMPARE(ToastTexts(&page), QStringList());
         QCOMPARE(encodeChanged.count(), 0);
 
         page.cmbThem->SetSelectedIndex(2);
         page.cmbEncode->SetSelectedIndex(5);
-        QCOMPARE(toastTexts(page).size(), 1);
+        QCOMPARE(ToastTexts(&page).size(), 1);
         QCOMPARE(encodeChanged.count(), 1);
     }
 

@@ -6,13 +6,13 @@
 #include "View/ChartPage.h"
 
 #include "Velkin/UserControls/PopupDialog.h"
-#include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppException.h"
 #include "Velkin/foundation/ExceptionGuard.h"
 #include "Velkin/ports/SerialPort.h"
 #include "FileReplaceWatch.h"
 #include "PtyPair.h"
+#include "ToastTexts.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -215,9 +215,7 @@ private slots:
         QVERIFY(feedback);
         QTest::mouseClick(feedback, Qt::LeftButton);
         QTRY_VERIFY(!app->ErrorDialog());
-        QStringList shown;
-        for (ToastPopup *t : app->Window()->findChildren<ToastPopup *>())
-            shown.append(t->Text());
+        const QStringList shown = ToastTexts(app->Window());
         QVERIFY2(shown.contains(QStringLiteral("No mail program could be opened. Please write to bugs@example.org.")),
                  qPrintable(shown.join('|')));
         AppConfig::Save(QStringLiteral("FeedbackMailAddress"), QVariant());

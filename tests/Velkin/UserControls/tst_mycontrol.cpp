@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "Velkin/UserControls/MyControl.h"
-#include "Velkin/UserControls/ToastPopup.h"
+#include "ToastTexts.h"
 
 class TestMyControl : public QObject
 {
@@ -26,9 +26,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Tab);
         QVERIFY(control->hasFocus());
         box->setFocus();
-        QStringList texts;
-        for (const ToastPopup *t : window.findChildren<ToastPopup *>())
-            texts << t->Text();
+        const QStringList texts = ToastTexts(&window);
         QVERIFY(texts.contains(QStringLiteral("获得焦点ColorBlock_GotFocus")));
         QVERIFY(texts.contains(QStringLiteral("失去ColorBlock_GotFocus")));
         control->SetContent(42);
