@@ -4,6 +4,7 @@
 
 #include "View/UartCheckBox.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
+#include "Velkin/foundation/PickerFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,10 +16,7 @@
 QString UartPage::SaveFileStart(const QString &name)
 {
     // A documents folder that does not exist would be offered as the file name.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(name);
+    return QDir(PickerFolder::Start(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 
 QString UartPage::pickSaveFile(const QString &name)

@@ -1,5 +1,7 @@
 #include "Velkin/foundation/UIElementToFile.h"
 
+#include "Velkin/foundation/PickerFolder.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -21,8 +23,7 @@ QString pickWithDialog(QWidget *parent, const QString &suggestedName, const QStr
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    dialog.setDirectory(pictures.isEmpty() ? QDir::homePath() : pictures);
+    dialog.setDirectory(PickerFolder::Start(QStandardPaths::PicturesLocation));
     // A name typed without an extension gets the one of the chosen filter.
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {

@@ -28,6 +28,7 @@
 #include "Velkin/UserControls/ColorsControl.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/PickerFolder.h"
 #include "Velkin/foundation/ResourceText.h"
 
 namespace {
@@ -476,7 +477,7 @@ void GraphExConfigView::Help_Click()
     if (m_helpPicker) {
         path = m_helpPicker(this, name);
     } else {
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString docs = PickerFolder::Start(QStandardPaths::DocumentsLocation);
         path = QFileDialog::getSaveFileName(this, QString(), QDir(docs).filePath(name + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF (*.pdf)"));
     }
