@@ -9,6 +9,7 @@
 #include "UserControls/ExCommands.h"
 #include "UserControls/SaveExCommandControl.h"
 #include "Velkin/UserControls/Dialog.h"
+#include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/PackageInfo.h"
 #include "Velkin/foundation/PickerFolder.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -134,7 +135,8 @@ bool ExCommandControl::ImportFrom(const QString &path)
     }
     bool rowsRead = false;
     {
-        const ExCommands::StoreBatch batch;
+        // An import changes up to 2,400 keys: the file is written once.
+        const AppConfig::Batch batch;
         rowsRead = ExCommandFile::ImportRows(lines, m_listExCommand);
     }
     if (!rowsRead) {

@@ -2,31 +2,6 @@
 
 #include "Velkin/foundation/AppConfig.h"
 
-#include <QVariantMap>
-
-namespace {
-int batchDepth = 0;
-QVariantMap batched;
-} // namespace
-
-ExCommands::StoreBatch::StoreBatch() { ++batchDepth; }
-
-ExCommands::StoreBatch::~StoreBatch()
-{
-    if (--batchDepth == 0) {
-        AppConfig::SaveMany(batched);
-        batched.clear();
-    }
-}
-
-void ExCommands::store(const QString &key, const QVariant &value)
-{
-    if (batchDepth > 0)
-        batched.insert(key, value);
-    else
-        AppConfig::Save(key, value);
-}
-
 ExCommands::ExCommands(const QString &name, QObject *parent) : BindingNotifyBase(parent), Name(name) {}
 
 QString ExCommands::KeyHexSend(const QString &name) { return QStringLiteral("ExCommandsConfigHexSend") + name; }
@@ -39,28 +14,28 @@ QString ExCommands::KeyNotes(const QString &name) { return QStringLiteral("ExCom
 void ExCommands::SetText(const QString &value)
 {
     if (m_text.has_value() && *m_text != value)
-        store(KeyText(Name), value);
+        AppConfig::Save(KeyText(Name), value);
     Set(m_text, std::optional<QString>(value), QStringLiteral("Text"));
 }
 
 void ExCommands::SetNotes(const QString &value)
 {
     if (m_notes.has_value() && *m_notes != value)
-        store(KeyNotes(Name), value);
+        AppConfig::Save(KeyNotes(Name), value);
     Set(m_notes, std::optional<QString>(value), QStringLiteral("Notes"));
 }
 
 void ExCommands::SetHexSend(std::optional<bool> value)
 {
     if (m_hexSend.has_value() && value.has_value() && *m_hexSend != *value)
-        store(KeyHexSend(Name), *value);
+        AppConfig::Save(KeyHexSend(Name), *value);
     Set(m_hexSend, value, QStringLiteral("HexSend"));
 }
 
 void ExCommands::SetIsCRLF(std::optional<bool> value)
 {
     if (m_isCRLF.has_value() && value.has_value() && *m_isCRLF != *value)
-        store(KeyIsCRLF(Name), *value);
+        AppConfig::Save(KeyIsCRLF(Name), *value);
     Set(m_isCRLF, value, QStringLiteral("IsCRLF"));
 }
 

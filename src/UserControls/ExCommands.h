@@ -37,17 +37,6 @@ public:
     bool IsFocusShow() const { return m_isFocusShow; }
     void SetIsFocusShow(bool value);
 
-    // While one is alive (GUI thread), the rows' stores are collected and written
-    // in one go when the outermost ends: an import changes up to 2,400 keys.
-    class StoreBatch
-    {
-    public:
-        StoreBatch();
-        ~StoreBatch();
-        StoreBatch(const StoreBatch &) = delete;
-        StoreBatch &operator=(const StoreBatch &) = delete;
-    };
-
     // The settings keys of row N.
     static QString KeyHexSend(const QString &name);
     static QString KeyIsCRLF(const QString &name);
@@ -55,8 +44,6 @@ public:
     static QString KeyNotes(const QString &name);
 
 private:
-    static void store(const QString &key, const QVariant &value);
-
     std::optional<QString> m_text;
     std::optional<QString> m_notes;
     std::optional<bool> m_hexSend;
