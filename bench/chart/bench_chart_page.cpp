@@ -4,12 +4,13 @@
 // "name=value" text for 8 lines reaches each page the way the link delivers it:
 // reads of at most 256 bytes raised on a feeder thread. Both pages are shown at the
 // same size and parse with the same intake (decoder, 100 ms tick, text parser).
-// Reported per case, the same for both: the worst event-loop step on the GUI thread
-// (a tick, a paint) in wall and in thread CPU time, the mean step, the longest
-// event-loop gap (a 2 ms probe), the CPU seconds per MiB added by the page (the
-// same feed with no page is subtracted), and the seconds from the last byte sent
-// until every point had arrived. Every case checks that each line holds exactly
-// the values sent, in order.
+// Reported per case, the same for both: the worst tick (everything the GUI thread
+// did from one 100 ms tick to the next: parsing and the frames it caused) in wall
+// and in thread CPU time, the mean tick, the most frames one tick drew, the worst
+// single event-loop step, the longest event-loop gap (a 2 ms probe), the CPU
+// seconds per MiB added by the page (the same feed at the same rate into no page is
+// subtracted), and the seconds from the last byte sent until every point had
+// arrived. Every case checks that each line holds exactly the values sent, in order.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -87,18 +88,28 @@ struct Feed
     std::vector<std::vector<double>> values;
 };
 
-// noisy: every value anywhere in the range, as a floating input or a noisy
-// sensor gives; each segment then spans much of the plot's height.
-Feed makeFeed(qint64 bytes, bool noisy = false)
+// Smooth: slow waves with some noise, steep enough to be drawn as column runs.
+// Noisy: every value anywhere in the range, as a floating input or a noisy sensor
+// gives; each segment then spans much of the plot's height. Clean: slow waves with
+// no noise, stroked as antialiased polylines.
+enum class Kind { Smooth, Noisy, Clean };
+
+const char *kindName(Kind k)
+{
+    return k == Kind::Noisy ? " noisy" : k == Kind::Clean ? " clean" : "";
+}
+
+Feed makeFeed(qint64 bytes, Kind kind)
 {
     Feed f;
     f.values.resize(Lines);
     f.text.reserve(bytes + 256);
     for (long i = 0; f.text.size() < bytes; ++i) {
         for (int l = 0; l < Lines; ++l) {
-            const double raw = noisy ? double((i * 7919 + l * 104729 + i * i * 31) % 8001) - 4000
-                                     : 4000 * std::sin(double(i) * 0.031 + l * 0.7)
-                                           + double((i * 7919 + l * 104729) % 401) - 200;
+            const double raw = kind == Kind::Noisy ? double((i * 7919 + l * 104729 + i * i * 31) % 8001) - 4000
+                               : kind == Kind::Clean ? 4000 * std::sin(double(i) * 0.011 + l * 0.7)
+                                                     : 4000 * std::sin(double(i) * 0.031 + l * 0.7)
+                                                           + double((i * 7919 + l * 104729) % 401) - 200;
             const QByteArray num = QByteArray::number(std::round(raw) / 10, 'f', 1);
             f.text += "L" + QByteArray::number(l) + "=" + num + (l + 1 < Lines ? "," : "\r\n");
             f.values[size_t(l)].push_back(double(float(num.toDouble())));
@@ -122,11 +133,23 @@ public:
             return r;
         }
         ++depth;
+        if (e->type() == QEvent::Timer) {
+            // The page's 100 ms tick opens a new tick window.
+            if (auto *t = qobject_cast<QTimer *>(receiver); t && t->interval() == 100)
+                closeTick(true);
+        }
+        if (e->type() == QEvent::UpdateRequest && inTick)
+            ++tickFrames;
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuMs();
         const bool r = QApplication::notify(receiver, e);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        worstStepCpuMs = std::max(worstStepCpuMs, threadCpuMs() - c0);
+        const double cpuMs = threadCpuMs() - c0;
+        worstStepCpuMs = std::max(worstStepCpuMs, cpuMs);
+        if (inTick) {
+            tickMs += ms;
+            tickCpuMs += cpuMs;
+        }
         --depth;
         if (ms > worstStepMs) {
             worstStepMs = ms;
@@ -148,6 +171,30 @@ public:
         started = std::chrono::steady_clock::now();
         worstWhat.clear();
         busySteps = 0;
+        inTick = false;
+        worstTickMs = worstTickCpuMs = sumTickMs = 0;
+        ticks = 0;
+        mostFrames = 0;
+    }
+
+    // Ends the running tick window, and starts the next when another tick began.
+    void closeTick(bool next)
+    {
+        if (inTick && tickMs > 0.05) {
+            if (tickMs > worstTickMs) {
+                worstTickMs = tickMs;
+                worstTickAtS = std::chrono::duration<double>(tickStart - started).count();
+            }
+            worstTickCpuMs = std::max(worstTickCpuMs, tickCpuMs);
+            sumTickMs += tickMs;
+            ++ticks;
+        }
+        if (inTick)
+            mostFrames = std::max(mostFrames, tickFrames);
+        inTick = next;
+        tickMs = tickCpuMs = 0;
+        tickFrames = 0;
+        tickStart = std::chrono::steady_clock::now();
     }
 
     bool measuring = false;
@@ -160,8 +207,19 @@ public:
     std::chrono::steady_clock::time_point started;
     double busyMs = 0;
     long busySteps = 0;
+    double worstTickMs = 0;
+    double worstTickCpuMs = 0;
+    double worstTickAtS = 0;
+    double sumTickMs = 0;
+    long ticks = 0;
+    // The most frames (window updates) one tick window held.
+    int mostFrames = 0;
 
 private:
+    bool inTick = false;
+    double tickMs = 0, tickCpuMs = 0;
+    int tickFrames = 0;
+    std::chrono::steady_clock::time_point tickStart;
     int depth = 0;
 };
 
@@ -326,6 +384,11 @@ struct Figures
 {
     double wallS = 0;
     double cpuS = 0;
+    double worstTickMs = 0;
+    double worstTickCpuMs = 0;
+    double worstTickAtS = 0;
+    double meanTickMs = 0;
+    int mostFrames = 0;
     double worstStepMs = 0;
     double worstStepCpuMs = 0;
     std::string worstWhat;
@@ -381,6 +444,7 @@ Figures run(SerialPort &port, const QByteArray &text, double rate, Done done, do
     f.worstGapMs = std::max(f.worstGapMs, double(clock.nsecsElapsed() - last) / 1e6);
     f.wallS = double(clock.nsecsElapsed()) / 1e9;
     f.cpuS = cpuSeconds() - cpu0;
+    app()->closeTick(false);
     app()->measuring = false;
     feeder.join();
     f.lagS = f.complete ? f.wallS - double(fedAtNs) / 1e9 : -1;
@@ -388,6 +452,11 @@ Figures run(SerialPort &port, const QByteArray &text, double rate, Done done, do
     f.worstWhat = app()->worstWhat;
     f.worstStepCpuMs = app()->worstStepCpuMs;
     f.meanStepMs = app()->busySteps ? app()->busyMs / double(app()->busySteps) : 0;
+    f.worstTickMs = app()->worstTickMs;
+    f.worstTickCpuMs = app()->worstTickCpuMs;
+    f.worstTickAtS = app()->worstTickAtS;
+    f.meanTickMs = app()->ticks ? app()->sumTickMs / double(app()->ticks) : 0;
+    f.mostFrames = app()->mostFrames;
     return f;
 }
 
@@ -398,21 +467,25 @@ struct Row
     double addedCpuPerMiB = 0;
 };
 std::map<std::string, Row> g_rows;
-// CPU seconds of the feed alone (no page) per second of wall time and per MiB.
-double g_idleCpuPerS = 0, g_feedCpuPerMiB = 0;
+// CPU seconds of the probe and the loop alone per second of wall time, and of the
+// feed alone (no page) per MiB, at the line rate [0] and flooded [1].
+double g_idleCpuPerS = 0, g_feedCpuPerMiB[2] = {0, 0};
 
-const Feed &feedFor(bool flood, bool noisy = false)
+const Feed &feedFor(bool flood, Kind kind = Kind::Smooth)
 {
-    static const Feed lineRate = makeFeed(qint64(LineRate * lineRateSeconds()));
-    static const Feed lineRateNoisy = makeFeed(qint64(LineRate * lineRateSeconds()), true);
-    static const Feed flooded = makeFeed(10 << 20);
-    return flood ? flooded : noisy ? lineRateNoisy : lineRate;
+    static const Feed lineRate = makeFeed(qint64(LineRate * lineRateSeconds()), Kind::Smooth);
+    static const Feed lineRateNoisy = makeFeed(qint64(LineRate * lineRateSeconds()), Kind::Noisy);
+    static const Feed lineRateClean = makeFeed(qint64(LineRate * lineRateSeconds()), Kind::Clean);
+    static const Feed flooded = makeFeed(10 << 20, Kind::Smooth);
+    return flood ? flooded : kind == Kind::Noisy ? lineRateNoisy : kind == Kind::Clean ? lineRateClean : lineRate;
 }
 
-// The same feed into no page: what the feeder, the probe and the loop cost.
+// The same feed at the same rate into no page: what the feeder (its sleeps and
+// wake-ups included), the probe and the loop cost.
 void NoPage(benchmark::State &state)
 {
-    const Feed &feed = feedFor(true);
+    const bool flood = state.range(0) != 0;
+    const Feed &feed = feedFor(flood);
     for (auto _ : state) {
         SerialPort port;
         // The probe and the loop alone for two seconds.
@@ -420,19 +493,19 @@ void NoPage(benchmark::State &state)
         t.start();
         const Figures none = run(port, QByteArray(), 0, [&] { return t.elapsed() > 2000; }, 3);
         g_idleCpuPerS = none.cpuS / none.wallS;
-        const Figures f = run(port, feed.text, 0, [] { return true; }, 30);
+        const Figures f = run(port, feed.text, flood ? 0 : LineRate, [] { return true; }, lineRateSeconds() + 30);
         const double mib = double(feed.text.size()) / (1 << 20);
-        g_feedCpuPerMiB = std::max(0.0, f.cpuS - g_idleCpuPerS * f.wallS) / mib;
+        g_feedCpuPerMiB[flood] = std::max(0.0, f.cpuS - g_idleCpuPerS * f.wallS) / mib;
         state.SetIterationTime(f.wallS);
         state.counters["idle_cpu_per_s"] = g_idleCpuPerS;
-        state.counters["feed_cpu_s_per_MiB"] = g_feedCpuPerMiB;
+        state.counters["feed_cpu_s_per_MiB"] = g_feedCpuPerMiB[flood];
     }
 }
 
 template<typename Make>
-void PageCase(benchmark::State &state, const std::string &name, bool flood, bool noisy, Make make)
+void PageCase(benchmark::State &state, const std::string &name, bool flood, Kind kind, Make make)
 {
-    const Feed &feed = feedFor(flood, noisy);
+    const Feed &feed = feedFor(flood, kind);
     const double mib = double(feed.text.size()) / (1 << 20);
     for (auto _ : state) {
         SerialPort port;
@@ -466,9 +539,13 @@ void PageCase(benchmark::State &state, const std::string &name, bool flood, bool
             const size_t n = std::min(v.size(), want.size());
             right = v.size() >= n && std::equal(v.end() - long(n), v.end(), want.end() - long(n));
         }
-        Row row{f, mib, std::max(0.0, f.cpuS - g_idleCpuPerS * f.wallS - g_feedCpuPerMiB * mib) / mib};
+        Row row{f, mib, std::max(0.0, f.cpuS - g_idleCpuPerS * f.wallS - g_feedCpuPerMiB[flood] * mib) / mib};
         g_rows[name] = row;
         state.SetIterationTime(f.wallS);
+        state.counters["worst_tick_ms"] = f.worstTickMs;
+        state.counters["worst_tick_cpu_ms"] = f.worstTickCpuMs;
+        state.counters["mean_tick_ms"] = f.meanTickMs;
+        state.counters["frames_per_tick"] = f.mostFrames;
         state.counters["worst_step_ms"] = f.worstStepMs;
         state.counters["mean_step_ms"] = f.meanStepMs;
         state.counters["worst_step_cpu_ms"] = f.worstStepCpuMs;
@@ -487,10 +564,10 @@ void Ours(benchmark::State &state)
 {
     const bool flood = state.range(0) != 0;
     const long prefill = state.range(1);
-    const bool noisy = state.range(2) != 0;
-    const std::string name = std::string(flood ? "flood 10 MiB" : noisy ? "150 KiB/s noisy" : "150 KiB/s")
-                             + " stored " + std::to_string(prefill);
-    PageCase(state, name + "/ours", flood, noisy, [prefill](SerialPort *port, EncodeType *enc) -> std::unique_ptr<Page> {
+    const Kind kind = Kind(state.range(2));
+    const std::string name = std::string(flood ? "flood 10 MiB" : "150 KiB/s") + kindName(kind) + " stored "
+                             + std::to_string(prefill);
+    PageCase(state, name + "/ours", flood, kind, [prefill](SerialPort *port, EncodeType *enc) -> std::unique_ptr<Page> {
         return std::make_unique<OurPage>(port, enc, prefill);
     });
 }
@@ -499,9 +576,9 @@ void Ours(benchmark::State &state)
 void QtCharts(benchmark::State &state)
 {
     const bool flood = state.range(0) != 0;
-    const bool noisy = state.range(1) != 0;
-    const std::string name = std::string(flood ? "flood 10 MiB" : noisy ? "150 KiB/s noisy" : "150 KiB/s") + " stored 0";
-    PageCase(state, name + "/QtCharts", flood, noisy,
+    const Kind kind = Kind(state.range(1));
+    const std::string name = std::string(flood ? "flood 10 MiB" : "150 KiB/s") + kindName(kind) + " stored 0";
+    PageCase(state, name + "/QtCharts", flood, kind,
              [](SerialPort *port, EncodeType *) -> std::unique_ptr<Page> { return std::make_unique<QtChartsPage>(port); });
 }
 #endif
@@ -510,24 +587,27 @@ void printTable()
 {
     std::printf("\nchart page, 8 lines, %d x %d, X range %d (same feed, same statistic for both)\n", Width, Height,
                 XRange);
-    std::printf("%-26s %-9s %9s %9s %9s %9s %10s %7s %7s  %s\n", "case", "page", "worst ms", "cpu ms", "mean ms",
-                "gap ms", "cpu-s/MiB", "lag s", "MiB/s", "worst step");
+    std::printf("ticks: from one 100 ms tick to the next, everything the GUI thread did\n");
+    std::printf("%-26s %-9s %8s %8s %8s %7s %8s %8s %10s %6s %6s  %s\n", "case", "page", "tick ms", "tick cpu",
+                "mean ms", "frames", "step ms", "gap ms", "cpu-s/MiB", "lag s", "MiB/s", "worst tick, worst step");
     for (const auto &[k, r] : g_rows) {
         const auto slash = k.rfind('/');
-        std::printf("%-26s %-9s %9.2f %9.2f %9.2f %9.2f %10.3f %7.2f %7.2f  %s\n", k.substr(0, slash).c_str(),
-                    k.substr(slash + 1).c_str(), r.f.worstStepMs, r.f.worstStepCpuMs, r.f.meanStepMs, r.f.worstGapMs,
-                    r.addedCpuPerMiB, r.f.lagS, r.mib / r.f.wallS, r.f.worstWhat.c_str());
+        std::printf("%-26s %-9s %8.2f %8.2f %8.2f %7d %8.2f %8.2f %10.3f %6.2f %6.2f  at %.1f s, %s\n",
+                    k.substr(0, slash).c_str(), k.substr(slash + 1).c_str(), r.f.worstTickMs, r.f.worstTickCpuMs,
+                    r.f.meanTickMs, r.f.mostFrames, r.f.worstStepMs, r.f.worstGapMs, r.addedCpuPerMiB, r.f.lagS,
+                    r.mib / r.f.wallS, r.f.worstTickAtS, r.f.worstWhat.c_str());
     }
 }
 
 } // namespace
 
-BENCHMARK(NoPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(NoPage)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // Stored sizes: empty, across the growth of a line's storage near 4 M points, and
-// across the trim at 5.02 M points.
+// across the trim at 5.02 M points. Kinds: 0 smooth, 1 noisy, 2 clean.
 BENCHMARK(Ours)
     ->Args({0, 0, 0})
     ->Args({0, 0, 1})
+    ->Args({0, 0, 2})
     ->Args({0, 4'190'000, 0})
     ->Args({0, 5'010'000, 0})
     ->Args({1, 0, 0})
@@ -535,7 +615,11 @@ BENCHMARK(Ours)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 #if MORVANE_HAVE_QTCHARTS
-BENCHMARK(QtCharts)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(QtCharts)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 #endif
 
 int main(int argc, char **argv)

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "Velkin/ChartControls/ChartNumber.h"
+#include "Velkin/ChartControls/GraphEx/FollowingScrollBar.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/NotificationDialog.h"
@@ -29,8 +30,10 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_plot = new GraphExPlot(*this);
     m_model.MeasureText = [this](const QString &s) { return QFontMetricsF(m_plot->font()).horizontalAdvance(s); };
 
-    m_hScroll = new QScrollBar(Qt::Horizontal);
-    m_vScroll = new QScrollBar(Qt::Vertical);
+    m_hScroll = new FollowingScrollBar(Qt::Horizontal);
+    m_vScroll = new FollowingScrollBar(Qt::Vertical);
+    m_hScroll->setObjectName(QStringLiteral("HScroll"));
+    m_vScroll->setObjectName(QStringLiteral("VScroll"));
     m_vScroll->setEnabled(false);
     m_lineNames = new QLabel;
     m_lineNames->setTextFormat(Qt::RichText);
@@ -304,15 +307,12 @@ void GraphEx::updateScrollBars()
     const double hmax = std::max(0.0, m_model.ZoomFactor * m_model.FatherBorderWidth - m_model.ShowWidth);
     // A scroll bar counts in int: very long content scrolls in steps of several pixels.
     m_hScale = std::max(1.0, hmax / 1e9);
-    m_hScroll->setRange(0, int(std::ceil(hmax / m_hScale)));
-    m_hScroll->setPageStep(std::max(1, int(m_model.ShowWidth / m_hScale)));
-    m_hScroll->setSingleStep(std::max(1, int(20 / m_hScale)));
-    m_hScroll->setValue(int(std::lround(m_model.HorizontalOffset / m_hScale)));
+    m_hScroll->SetState(int(std::ceil(hmax / m_hScale)), std::max(1, int(m_model.ShowWidth / m_hScale)),
+                        std::max(1, int(20 / m_hScale)), int(std::lround(m_model.HorizontalOffset / m_hScale)));
     const double vmax = std::max(0.0, (m_model.ZoomFactor - 1) * m_model.ShowHeitht);
     m_vScroll->setEnabled(vmax > 0.5);
-    m_vScroll->setRange(0, int(std::ceil(vmax)));
-    m_vScroll->setPageStep(std::max(1, int(m_model.ShowHeitht)));
-    m_vScroll->setValue(int(std::lround(m_model.VerticalOffset)));
+    m_vScroll->SetState(int(std::ceil(vmax)), std::max(1, int(m_model.ShowHeitht)), m_vScroll->singleStep(),
+                        int(std::lround(m_model.VerticalOffset)));
     m_settingScroll = false;
 }
 

@@ -10,12 +10,12 @@
 #include "Velkin/ChartControls/NameString.h"
 #include "Velkin/ChartControls/GraphEx/GraphExVm.h"
 
+class FollowingScrollBar;
 class GraphExConfigView;
 class GraphExPlot;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QScrollBar;
 class QToolButton;
 
 // The waveform chart: named lines of values plotted against the sample number,
@@ -141,8 +141,8 @@ private:
     GraphExConfigView *m_configView;
     GraphExVm *m_vm;
     GraphExPlot *m_plot;
-    QScrollBar *m_hScroll;
-    QScrollBar *m_vScroll;
+    FollowingScrollBar *m_hScroll;
+    FollowingScrollBar *m_vScroll;
     QScrollArea *m_setPanel;
     QLabel *m_lineNames;
     QToolButton *m_pauseBtn;

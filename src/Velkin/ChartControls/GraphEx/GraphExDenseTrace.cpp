@@ -1,69 +1,60 @@
 #include "Velkin/ChartControls/GraphEx/GraphExDenseTrace.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-struct Blender
+struct Pixels
 {
     uchar *bits;
     qsizetype bpl;
     int w, h;
+};
+
+struct Colour
+{
     uint32_t src; // premultiplied ARGB
     uint32_t inv; // 255 - alpha
-    int halfBelow, halfAbove;
 
-    void run(int column, double y0, double y1)
+    explicit Colour(const QColor &color)
     {
-        int top = int(std::floor(std::min(y0, y1) + 0.5)) - halfBelow;
-        int bottom = int(std::floor(std::max(y0, y1) + 0.5)) + halfAbove;
-        top = std::max(top, 0);
-        bottom = std::min(bottom, h - 1);
-        if (top > bottom)
-            return;
-        const int c0 = std::max(column - halfBelow, 0), c1 = std::min(column + halfAbove, w - 1);
-        for (int c = c0; c <= c1; ++c) {
-            for (int y = top; y <= bottom; ++y) {
-                auto *px = reinterpret_cast<uint32_t *>(bits + y * bpl) + c;
-                *px = src + scale(*px);
-            }
-        }
+        const int a = color.alpha();
+        src = (uint32_t(a) << 24) | (uint32_t(color.red() * a / 255) << 16) | (uint32_t(color.green() * a / 255) << 8)
+              | uint32_t(color.blue() * a / 255);
+        inv = uint32_t(255 - a);
     }
 
-    uint32_t scale(uint32_t d) const
+    uint32_t over(uint32_t d) const
     {
         // Each channel times inv / 255, two channels at a time.
         uint32_t rb = (d & 0x00FF00FF) * inv;
         uint32_t ag = ((d >> 8) & 0x00FF00FF) * inv;
         rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
         ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-        return rb | ag;
+        return src + (rb | ag);
     }
 };
 
-} // namespace
-
-void DrawDenseTrace(QImage &image, const QPolygonF &points, double dx, double dy, const QColor &color, float width)
+// Calls flush(column, y0, y1) once per pixel column the trace crosses, with the
+// union of every segment's part in that column, left to right.
+template<typename Flush>
+void walkColumns(const QPolygonF &points, double dx, double dy, double W, Flush flush)
 {
-    if (points.isEmpty() || image.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
-    const int a = color.alpha();
-    const uint32_t src = (uint32_t(a) << 24) | (uint32_t(color.red() * a / 255) << 16)
-                         | (uint32_t(color.green() * a / 255) << 8) | uint32_t(color.blue() * a / 255);
-    const int w = std::max(1, int(std::lround(width)));
-    Blender b{image.bits(), image.bytesPerLine(), image.width(), image.height(), src, uint32_t(255 - a), (w - 1) / 2,
-              w / 2};
-
-    // The union of every segment's part in the current column, flushed when the
-    // trace moves on to the next column.
     long column = 0;
     double lo = 0, hi = 0;
     bool open = false;
     auto add = [&](long c, double y0, double y1) {
         if (open && c != column)
-            b.run(int(column), lo, hi);
+            flush(column, lo, hi);
         if (!open || c != column) {
             column = c;
             lo = std::min(y0, y1);
@@ -74,7 +65,6 @@ void DrawDenseTrace(QImage &image, const QPolygonF &points, double dx, double dy
         lo = std::min({lo, y0, y1});
         hi = std::max({hi, y0, y1});
     };
-    const double W = image.width();
     for (qsizetype i = 0; i < points.size(); ++i) {
         const QPointF p(points[i].x() + dx, points[i].y() + dy);
         if (i + 1 == points.size()) {
@@ -94,5 +84,134 @@ void DrawDenseTrace(QImage &image, const QPolygonF &points, double dx, double dy
         }
     }
     if (open)
-        b.run(int(column), lo, hi);
+        flush(column, lo, hi);
+}
+
+int rowOf(double y)
+{
+    return int(std::floor(y + 0.5));
+}
+
+// A trace wider than a pixel: each column's run is a block of width columns,
+// blended as it comes.
+void drawWide(const Pixels &px, const DenseTrace &t)
+{
+    const Colour colour(t.color);
+    const int w = std::max(1, int(std::lround(t.width)));
+    const int below = (w - 1) / 2, above = w / 2;
+    walkColumns(*t.points, t.dx, t.dy, px.w, [&](long column, double y0, double y1) {
+        const int top = std::max(rowOf(std::min(y0, y1)) - below, 0);
+        const int bottom = std::min(rowOf(std::max(y0, y1)) + above, px.h - 1);
+        if (top > bottom)
+            return;
+        const int c0 = std::max(int(column) - below, 0), c1 = std::min(int(column) + above, px.w - 1);
+        for (int c = c0; c <= c1; ++c)
+            for (int y = top; y <= bottom; ++y) {
+                auto *p = reinterpret_cast<uint32_t *>(px.bits + y * px.bpl) + c;
+                *p = colour.over(*p);
+            }
+    });
+}
+
+// One-pixel traces: the run of each column, kept for all traces of a group.
+struct Runs
+{
+    std::vector<int> top, bottom;
+    Colour colour{QColor()};
+};
+
+// Blends the runs of several traces, in their order, strip by strip of four
+// columns: a frame's traces together ink much of the image, and one pass per trace
+// over all of it goes out of the cache where one pass per strip does not.
+void blendRuns(const Pixels &px, const Runs *group, size_t count)
+{
+    int c = 0;
+#if defined(__SSE2__)
+    // The arithmetic of Colour::over, per channel in 16-bit lanes, four pixels at once.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; c + 4 <= px.w; c += 4) {
+        uchar *strip = px.bits + qsizetype(c) * 4;
+        for (const Runs &r : std::span(group, count)) {
+            const int *tops = r.top.data() + c, *bottoms = r.bottom.data() + c;
+            const int lo = std::min(std::min(tops[0], tops[1]), std::min(tops[2], tops[3]));
+            const int hi = std::max(std::max(bottoms[0], bottoms[1]), std::max(bottoms[2], bottoms[3]));
+            if (lo > hi)
+                continue;
+            const __m128i inv = _mm_set1_epi16(short(r.colour.inv));
+            const __m128i src = _mm_set1_epi32(int(r.colour.src));
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottoms));
+            for (int y = lo; y <= hi; ++y) {
+                auto *p = reinterpret_cast<__m128i *>(strip + y * px.bpl);
+                const __m128i d = _mm_loadu_si128(p);
+                const __m128i row = _mm_set1_epi32(y);
+                const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(t, row), _mm_cmpgt_epi32(row, b));
+                __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv);
+                __m128i h = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv);
+                l = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(l, _mm_srli_epi16(l, 8)), half), 8);
+                h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), half), 8);
+                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(l, h), src);
+                _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(outside, d), _mm_andnot_si128(outside, blended)));
+            }
+        }
+    }
+#endif
+    for (; c < px.w; ++c)
+        for (const Runs &r : std::span(group, count))
+            for (int y = r.top[size_t(c)]; y <= r.bottom[size_t(c)]; ++y) {
+                auto *p = reinterpret_cast<uint32_t *>(px.bits + y * px.bpl) + c;
+                *p = r.colour.over(*p);
+            }
+}
+
+} // namespace
+
+void DrawDenseTraces(QImage &image, const std::vector<DenseTrace> &traces)
+{
+    // Opaque pixels blend the same in both formats.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        return;
+    const Pixels px{image.bits(), image.bytesPerLine(), image.width(), image.height()};
+    // Kept from frame to frame.
+    thread_local std::vector<Runs> group;
+    size_t used = 0;
+    auto blendGroup = [&] {
+        if (used == 0)
+            return;
+        blendRuns(px, group.data(), used);
+        used = 0;
+    };
+    for (const DenseTrace &t : traces) {
+        if (t.points->isEmpty())
+            continue;
+        if (std::lround(t.width) > 1) {
+            // Drawn in order: what the group holds goes first.
+            blendGroup();
+            drawWide(px, t);
+            continue;
+        }
+        if (group.size() <= used)
+            group.resize(used + 1);
+        Runs &r = group[used++];
+        r.colour = Colour(t.color);
+        r.top.assign(size_t(px.w), INT_MAX);
+        r.bottom.assign(size_t(px.w), INT_MIN);
+        walkColumns(*t.points, t.dx, t.dy, px.w, [&](long column, double y0, double y1) {
+            if (column < 0 || column >= px.w)
+                return;
+            const int top = std::max(rowOf(std::min(y0, y1)), 0);
+            const int bottom = std::min(rowOf(std::max(y0, y1)), px.h - 1);
+            if (top > bottom)
+                return;
+            r.top[size_t(column)] = std::min(r.top[size_t(column)], top);
+            r.bottom[size_t(column)] = std::max(r.bottom[size_t(column)], bottom);
+        });
+    }
+    blendGroup();
+}
+
+void DrawDenseTrace(QImage &image, const QPolygonF &points, double dx, double dy, const QColor &color, float width)
+{
+    DrawDenseTraces(image, {DenseTrace{&points, dx, dy, color, width}});
 }

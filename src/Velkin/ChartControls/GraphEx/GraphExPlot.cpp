@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
@@ -52,53 +53,52 @@ void GraphExPlot::Render(QPainter &p)
     const GraphExTheme theme = m_owner.ConfigView()->Theme();
     const double left = PlotLeft();
     const QRectF plot(left, 0, width() - left, height() - XPanelHeight);
-    p.fillRect(rect(), theme.GridAxisColor);
 
     const qreal dpr = devicePixelRatioF();
     const QSize gridSize = plot.size().toSize();
-    if (!m_gridValid || m_gridSize != gridSize) {
-        m_grid = QPixmap(gridSize * dpr);
+    if (!m_gridValid || m_gridSize != gridSize || m_grid.devicePixelRatio() != dpr) {
+        m_grid = QImage(gridSize * dpr, QImage::Format_RGB32);
         m_grid.setDevicePixelRatio(dpr);
         QPainter g(&m_grid);
         drawGrid(g, plot.size());
         m_gridSize = gridSize;
         m_gridValid = true;
+        m_curvesValid = false;
     }
-    p.drawPixmap(plot.topLeft(), m_grid);
-
-    if (!m.IsValid())
+    // The painter puts an image given at a fractional position on the nearest pixel.
+    const QPoint plotAt(qRound(left), 0);
+    if (!m.IsValid()) {
+        p.fillRect(rect(), theme.GridAxisColor);
+        p.drawImage(plotAt, m_grid);
         return;
+    }
 
     const std::array<double, 8> axesKey{m.axis.ShowXLeft, m.axis.ShowXRight, m.axis.ShowYTop, m.axis.ShowYBottom,
                                         left, double(width()), double(height()),
                                         double(m_owner.ConfigView()->IsLightTheme())};
-    if (m_axes.isNull() || axesKey != m_axesKey) {
-        // Reused while the size holds: a fresh pixmap per frame costs more than the labels.
-        if (m_axes.size() != size() * dpr || m_axes.devicePixelRatio() != dpr) {
-            m_axes = QPixmap(size() * dpr);
-            m_axes.setDevicePixelRatio(dpr);
-        }
-        m_axes.fill(Qt::transparent);
-        QPainter a(&m_axes);
-        a.setFont(font());
-        drawAxes(a);
+    const std::array<QRect, 3> panels = panelRects(plotAt.x(), gridSize);
+    if (m_axes.isNull() || axesKey != m_axesKey || m_axes.devicePixelRatio() != dpr) {
+        drawPanels(panels, dpr);
         m_axesKey = axesKey;
     }
-    p.drawPixmap(0, 0, m_axes);
+    for (const QRect &r : panels)
+        if (!r.isEmpty())
+            p.drawPixmap(r, m_axes, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 
     const std::array<double, 5> curvesKey{m.HorizontalOffset, m.VerticalOffset, m.ZoomFactor, plot.width(),
                                           plot.height()};
     if (!m_curvesValid || curvesKey != m_curvesKey) {
-        if (m_curves.size() != plot.size().toSize() * dpr || m_curves.devicePixelRatio() != dpr) {
-            m_curves = QImage(plot.size().toSize() * dpr, QImage::Format_ARGB32_Premultiplied);
+        // The grid is copied, not shared: the image keeps its memory from frame to frame.
+        if (m_curves.size() != m_grid.size() || m_curves.devicePixelRatio() != dpr) {
+            m_curves = QImage(m_grid.size(), m_grid.format());
             m_curves.setDevicePixelRatio(dpr);
         }
-        m_curves.fill(Qt::transparent);
+        std::memcpy(m_curves.bits(), m_grid.constBits(), size_t(m_grid.sizeInBytes()));
         drawCurves(m_curves);
         m_curvesKey = curvesKey;
         m_curvesValid = true;
     }
-    p.drawImage(plot.topLeft(), m_curves);
+    p.drawImage(plotAt, m_curves);
 
     p.save();
     p.setClipRect(plot);
@@ -112,6 +112,29 @@ void GraphExPlot::Render(QPainter &p)
     p.restore();
 }
 
+std::array<QRect, 3> GraphExPlot::panelRects(int plotX, QSize plotSize) const
+{
+    // The Y labels, the X labels, and what the rounded plot leaves at the right.
+    return {QRect(0, 0, plotX, height()), QRect(plotX, plotSize.height(), width() - plotX, height() - plotSize.height()),
+            QRect(plotX + plotSize.width(), 0, width() - plotX - plotSize.width(), plotSize.height())};
+}
+
+void GraphExPlot::drawPanels(const std::array<QRect, 3> &panels, qreal dpr)
+{
+    // Opaque, reused while the size holds: a fresh or a transparent pixmap per frame
+    // costs more than the labels.
+    if (m_axes.size() != size() * dpr || m_axes.devicePixelRatio() != dpr) {
+        m_axes = QPixmap(size() * dpr);
+        m_axes.setDevicePixelRatio(dpr);
+    }
+    QPainter a(&m_axes);
+    const GraphExTheme theme = m_owner.ConfigView()->Theme();
+    for (const QRect &r : panels)
+        a.fillRect(r, theme.GridAxisColor);
+    a.setFont(font());
+    drawAxes(a);
+}
+
 void GraphExPlot::drawGrid(QPainter &p, const QSizeF &size) const
 {
     const GraphExTheme theme = m_owner.ConfigView()->Theme();
@@ -120,23 +143,49 @@ void GraphExPlot::drawGrid(QPainter &p, const QSizeF &size) const
     p.fillRect(QRectF(QPointF(0, 0), size), theme.GridBackground);
     if (!m_owner.ConfigView()->IsShowGrid())
         return;
+    // The lines are half a pixel wide. At one device pixel per pixel the painter
+    // draws them one pixel wide at half the alpha, with every long line cut into
+    // span batches handed to threads; filled one-pixel rectangles give the same
+    // pixels without that.
+    const bool plain = p.device()->devicePixelRatioF() == 1 && p.transform().isIdentity();
+    auto half = [](QColor c) {
+        c.setAlpha(c.alpha() / 2);
+        return c;
+    };
+    const QColor majorFill = half(theme.GridColorLight), minorFill = half(theme.GridColorDark);
+    const int columns = int(std::ceil(W)), rows = int(std::ceil(H));
     QPen major(theme.GridColorLight, 0.5), minor(theme.GridColorDark, 0.5);
+    auto vertical = [&](int i, bool isMajor) {
+        if (plain) {
+            p.fillRect(QRect(10 * i, 0, 1, rows), isMajor ? majorFill : minorFill);
+            return;
+        }
+        p.setPen(isMajor ? major : minor);
+        p.drawLine(QPointF(10.0 * i, 0), QPointF(10.0 * i, H));
+    };
+    auto horizontal = [&](double y, bool isMajor) {
+        if (plain) {
+            // A line at a half pixel lands on the pixel above.
+            p.fillRect(QRect(0, int(std::ceil(y - 0.5)), columns, 1), isMajor ? majorFill : minorFill);
+            return;
+        }
+        p.setPen(isMajor ? major : minor);
+        p.drawLine(QPointF(0, y), QPointF(W, y));
+    };
     for (int i = 1; i < W / 10; ++i) {
         const bool isMajor = i % 10 == 0;
         if (!isMajor && less)
             continue;
-        p.setPen(isMajor ? major : minor);
-        p.drawLine(QPointF(10.0 * i, 0), QPointF(10.0 * i, H));
+        vertical(i, isMajor);
     }
     const double h = H / 2;
     for (int j = 0; j < h / 10; ++j) {
         const bool isMajor = j % 5 == 0;
         if (!isMajor && less)
             continue;
-        p.setPen(isMajor ? major : minor);
-        p.drawLine(QPointF(0, h - 10.0 * j), QPointF(W, h - 10.0 * j));
+        horizontal(h - 10.0 * j, isMajor);
         if (j > 0)
-            p.drawLine(QPointF(0, h + 10.0 * j), QPointF(W, h + 10.0 * j));
+            horizontal(h + 10.0 * j, isMajor);
     }
 }
 
@@ -208,6 +257,13 @@ void GraphExPlot::drawCurves(QImage &image) const
     const double bandLeft = m.HorizontalOffset / z - m.TranslateX;
     const double bandRight = (m.HorizontalOffset + image.width() / image.devicePixelRatio()) / z - m.TranslateX;
     const auto &band = m.Band();
+    // Column-run traces that follow one another are drawn together, before
+    // anything the painter draws over them.
+    std::vector<DenseTrace> runs;
+    auto drawRuns = [&] {
+        DrawDenseTraces(image, runs);
+        runs.clear();
+    };
     for (size_t i = 0; i < band.size() && i < m.lines.size(); ++i) {
         const QPolygonF &all = band[i];
         if (all.isEmpty())
@@ -228,6 +284,7 @@ void GraphExPlot::drawCurves(QImage &image) const
         p.setRenderHint(QPainter::Antialiasing, m.K() <= 2);
         switch (line.Style) {
         case LineStyle::Dot:
+            drawRuns();
             p.setPen(Qt::NoPen);
             p.setBrush(line.color());
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -244,6 +301,7 @@ void GraphExPlot::drawCurves(QImage &image) const
             area << QPointF(pts[count - 1].x(), zero);
             QColor fill = line.color();
             fill.setAlpha(0x50);
+            drawRuns();
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawPolygon(area);
@@ -254,10 +312,10 @@ void GraphExPlot::drawCurves(QImage &image) const
             // a core there (its span fills are handed to threads), the runs do not,
             // and antialiasing near-vertical strokes shows nothing.
             if (dense || (unscaled && isSteep(pts, count, image.width()))) {
-                DrawDenseTrace(image, all, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(),
-                               line.Width);
+                runs.push_back({&all, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(), line.Width});
                 break;
             }
+            drawRuns();
             p.setBrush(Qt::NoBrush);
             {
                 // Width / zoom in content units is Width on screen: a cosmetic pen of
@@ -273,6 +331,7 @@ void GraphExPlot::drawCurves(QImage &image) const
             break;
         }
     }
+    drawRuns();
 }
 
 void GraphExPlot::drawRulers(QPainter &p) const

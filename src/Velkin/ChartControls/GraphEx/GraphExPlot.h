@@ -10,9 +10,10 @@ class GraphEx;
 class QPainter;
 
 // The drawing surface of a chart: the Y labels at the left, the X labels below,
-// the grid, the curves, the rulers and the value tip. The grid, the labels and
-// the curves are each kept in a pixmap and redrawn only when their inputs change,
-// so a paint for a ruler or the tip is a few blits.
+// the grid, the curves, the rulers and the value tip. The grid, the label panels
+// and the plot (the grid with the curves drawn over it) are each kept in an opaque
+// image and redrawn only when their inputs change, so a paint is three copies
+// plus the rulers and the tip, and nothing is blended twice.
 class GraphExPlot : public QWidget
 {
     Q_OBJECT
@@ -23,8 +24,14 @@ public:
 
     // The band geometry changed: the curves pixmap is stale.
     void InvalidateCurves() { m_curvesValid = false; update(); }
-    // The theme or the grid density changed.
-    void InvalidateGrid() { m_gridValid = false; update(); }
+    // The theme or the grid density changed: everything is drawn afresh.
+    void InvalidateGrid()
+    {
+        m_gridValid = false;
+        m_curvesValid = false;
+        m_axes = QPixmap();
+        update();
+    }
     // Where the plot area (right of the Y labels) starts.
     double PlotLeft() const;
     QRectF TipRect() const { return m_tipRect; }
@@ -49,16 +56,21 @@ private:
     void drawGrid(QPainter &p, const QSizeF &size) const;
     void drawAxes(QPainter &p) const;
     void drawCurves(QImage &image) const;
+    // The parts of the widget the plot image does not cover, and their labels.
+    std::array<QRect, 3> panelRects(int plotX, QSize plotSize) const;
+    void drawPanels(const std::array<QRect, 3> &panels, qreal dpr);
     void drawRulers(QPainter &p) const;
     void drawTip(QPainter &p);
     QPointF toPlot(QPointF widgetPos) const;
 
     GraphEx &m_owner;
-    QPixmap m_grid;
+    QImage m_grid;
     bool m_gridValid = false;
     QSize m_gridSize;
+    // Both label panels; the part under the plot is not used.
     QPixmap m_axes;
     std::array<double, 8> m_axesKey{};
+    // The grid with the curves over it.
     QImage m_curves;
     bool m_curvesValid = false;
     std::array<double, 5> m_curvesKey{};

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,11 +17,13 @@
 #include <QWheelEvent>
 #include <QToolButton>
 
+#include "PaintLog.h"
 #include "ReadOnlyFile.h"
 #include "TestEnv.h"
 #include "ToastTexts.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
+#include "Velkin/ChartControls/GraphEx/GraphExDenseTrace.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/ColorsControl.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -78,6 +85,81 @@ QStringList lineNames(const GraphEx &g)
         names << l.Name;
     return names;
 }
+
+// A paint device that keeps where pictures and fills land and draws nothing.
+class CoverageDevice : public QPaintDevice
+{
+public:
+    explicit CoverageDevice(QSize size) : m_size(size) {}
+
+    // The area drawn, counted once per time it was drawn, and its union.
+    double area() const { return m_engine.area; }
+    QRegion covered() const { return m_engine.covered; }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        Type type() const override { return User; }
+        void add(const QRectF &r)
+        {
+            const QRectF mapped = state->transform().mapRect(r);
+            area += mapped.width() * mapped.height();
+            covered += mapped.toAlignedRect();
+        }
+        void drawRects(const QRectF *rects, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                add(rects[i]);
+        }
+        void drawRects(const QRect *rects, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                add(rects[i]);
+        }
+        void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { add(r); }
+        void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { add(r); }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawPoints(const QPointF *, int) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+
+        double area = 0;
+        QRegion covered;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -869,6 +951,219 @@ private slots:
             QVERIFY2(blended == 0, qPrintable(QString("%1 blended, %2 solid").arg(blended).arg(solid)));
         else
             QVERIFY2(blended > solid / 10, qPrintable(QString("%1 blended, %2 solid").arg(blended).arg(solid)));
+    }
+
+    // A frame is the label panels and the plot, each drawn once and opaque: the
+    // window's pixels are not filled and then covered again by blended layers.
+    void frameDrawsEachPixelOnce()
+    {
+        auto g = makeChartWithData(3000, 97);
+        QVERIFY(g);
+        g->ConfigView()->SetIsCheckedRuler(false);
+        for (int i = 0; i < 300; ++i)
+            g->GraphAddPoint("a", (i * 31) % 97);
+        g->RedrawGraph(true);
+        GraphExPlot *plot = g->Plot();
+        CoverageDevice device(plot->size());
+        {
+            QPainter p(&device);
+            plot->Render(p);
+        }
+        const double whole = double(plot->width()) * plot->height();
+        QCOMPARE(device.covered(), QRegion(plot->rect()));
+        QVERIFY2(device.area() <= whole * 1.001, qPrintable(QString("%1 of %2").arg(device.area()).arg(whole)));
+    }
+
+    // What a frame reuses (the grid, the label panels, the plot) shows the same as
+    // a frame drawn afresh, after every kind of change.
+    void reusedFramesMatchAFreshFrame()
+    {
+        auto g = makeChartWithData(2000, 50);
+        QVERIFY(g);
+        GraphExPlot *plot = g->Plot();
+        auto same = [&](const char *step) {
+            const QImage reused = plot->grab().toImage();
+            plot->InvalidateGrid();
+            const QImage fresh = plot->grab().toImage();
+            if (reused != fresh)
+                qWarning("after %s", step);
+            return reused == fresh;
+        };
+        QVERIFY(same("the first frame"));
+        for (int i = 0; i < 150; ++i)
+            g->GraphAddPoint("a", i % 50);
+        g->RedrawGraph(true);
+        QVERIFY(same("new points"));
+        for (int i = 0; i < 10; ++i)
+            g->GraphAddPoint("a", 400 + i);
+        g->RedrawGraph(true);
+        QVERIFY(same("a wider Y range"));
+        g->ScrollTo(g->Model().HorizontalOffset - 333.3, 0);
+        QVERIFY(same("a scroll"));
+        g->ConfigView()->SetIsCheckedRuler(true);
+        QVERIFY(same("the rulers"));
+        g->ConfigView()->SetIsLightTheme(!g->ConfigView()->IsLightTheme());
+        QVERIFY(same("a theme change"));
+        g->resize(700, 420);
+        QCoreApplication::processEvents();
+        QVERIFY(same("a resize"));
+        g->GraphSetAxisSize(5000, -10, 10);
+        QVERIFY(same("a new X range"));
+    }
+
+    // Following the newest data sets the scroll bar's value every tick; with the
+    // thumb at its smallest and at the end, that moves nothing on screen and paints
+    // nothing, and the screen still shows what a fresh paint gives.
+    void followingScrollBarPaintsOnlyWhenItsThumbMoves()
+    {
+        auto g = makeChartWithData(200'000, 50);
+        QVERIFY(g);
+        auto *bar = g->findChild<QScrollBar *>("HScroll");
+        QVERIFY(bar);
+        QCoreApplication::processEvents();
+        PaintLog paints(bar);
+        int value = bar->value();
+        for (int tick = 0; tick < 5; ++tick) {
+            for (int i = 0; i < 200; ++i)
+                g->GraphAddPoint("a", i % 50);
+            g->RedrawGraph(true);
+            QCoreApplication::processEvents();
+            QVERIFY(bar->value() > value);
+            QCOMPARE(bar->value(), bar->maximum());
+            value = bar->value();
+        }
+        QCOMPARE(paints.count, 0);
+        QWidget *top = bar->window();
+        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+        QCOMPARE(screen.copy(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size())).convertToFormat(QImage::Format_RGB32),
+                 bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // Scrolling back moves the thumb: that paints.
+        g->ScrollTo(g->Model().HorizontalOffset / 2, 0);
+        QTRY_VERIFY(paints.count > 0);
+    }
+
+    // The grid's half-pixel lines, filled as one-pixel rectangles, look as the
+    // painter draws them, for both themes and densities.
+    void gridLooksAsThePainterDrawsIt_data()
+    {
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("dark") << false << false;
+        QTest::newRow("light") << true << false;
+        QTest::newRow("light, less") << true << true;
+    }
+    void gridLooksAsThePainterDrawsIt()
+    {
+        QFETCH(bool, light);
+        QFETCH(bool, less);
+        AppConfig::Save("GraphExConfigIsLightTheme", light);
+        AppConfig::Save("GraphExConfigIsLessGrid", less);
+        for (const QSize size : {QSize(900, 500), QSize(613, 377)}) {
+            auto g = makeChart();
+            QVERIFY(g);
+            QCOMPARE(g->ConfigView()->IsLightTheme(), light);
+            QCOMPARE(g->ConfigView()->IsLessGrid(), less);
+            g->resize(size);
+            QCoreApplication::processEvents();
+            GraphExPlot *plot = g->Plot();
+            const QImage img = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const double left = plot->PlotLeft();
+            const QSizeF area(plot->width() - left, plot->height() - GraphExPlot::XPanelHeight);
+            QImage want(area.toSize(), QImage::Format_RGB32);
+            {
+                const GraphExTheme t = g->ConfigView()->Theme();
+                QPainter p(&want);
+                p.fillRect(QRectF(QPointF(0, 0), area), t.GridBackground);
+                const QPen major(t.GridColorLight, 0.5), minor(t.GridColorDark, 0.5);
+                const double W = area.width(), H = area.height(), h = H / 2;
+                for (int i = 1; i < W / 10; ++i) {
+                    if (i % 10 != 0 && less)
+                        continue;
+                    p.setPen(i % 10 == 0 ? major : minor);
+                    p.drawLine(QPointF(10.0 * i, 0), QPointF(10.0 * i, H));
+                }
+                for (int j = 0; j < h / 10; ++j) {
+                    if (j % 5 != 0 && less)
+                        continue;
+                    p.setPen(j % 5 == 0 ? major : minor);
+                    p.drawLine(QPointF(0, h - 10.0 * j), QPointF(W, h - 10.0 * j));
+                    if (j > 0)
+                        p.drawLine(QPointF(0, h + 10.0 * j), QPointF(W, h + 10.0 * j));
+                }
+            }
+            QCOMPARE(img.copy(QRect(QPoint(qRound(left), 0), want.size())), want);
+        }
+    }
+
+    // Column runs of one-pixel traces, drawn together and four columns at a time,
+    // blend each pixel of a run once, in the traces' order, as the painter blends
+    // a filled one-pixel column; wider traces keep their place in that order.
+    void denseTracesBlendAsFilledColumns_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("width");
+        QTest::newRow("rgb32") << int(QImage::Format_RGB32) << 1;
+        QTest::newRow("argb32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1;
+        QTest::newRow("a wide one between") << int(QImage::Format_RGB32) << 3;
+    }
+    void denseTracesBlendAsFilledColumns()
+    {
+        QFETCH(int, format);
+        QFETCH(int, width);
+        // Not a multiple of four columns wide.
+        const QSize size(203, 120);
+        QImage background(size, QImage::Format(format));
+        QRandomGenerator rng(7);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                background.setPixel(x, y, 0xff000000 | (rng.generate() & 0xffffff));
+        // Zig-zags with two points in each column, the second one just before the
+        // column's right edge: each column's run goes from its two points to where
+        // the next column's trace starts. The first and the last columns of the
+        // second trace stay empty.
+        const QColor colours[3] = {QColor(255, 0, 0, 240), QColor(0, 255, 0, 240), QColor(0, 0, 255, 240)};
+        std::vector<QPolygonF> traces(3);
+        std::vector<std::vector<std::pair<int, int>>> runs(3);
+        for (int t = 0; t < 3; ++t) {
+            std::vector<std::pair<int, int>> ends;
+            for (int c = 0; c < size.width(); ++c) {
+                const int a = int(rng.bounded(size.height()));
+                const int b = t == 2 && c % 5 == 0 ? a : int(rng.bounded(size.height()));
+                const bool empty = t == 1 && (c < 2 || c > size.width() - 4);
+                ends.push_back(empty ? std::pair(-1, -1) : std::pair(a, b));
+                if (!empty)
+                    traces[size_t(t)] << QPointF(c, a) << QPointF(c + 0.999, b);
+            }
+            for (size_t c = 0; c < ends.size(); ++c) {
+                auto [a, b] = ends[c];
+                int top = std::min(a, b), bottom = std::max(a, b);
+                if (a >= 0 && c + 1 < ends.size() && ends[c + 1].first >= 0) {
+                    top = std::min(top, ends[c + 1].first);
+                    bottom = std::max(bottom, ends[c + 1].first);
+                }
+                runs[size_t(t)].push_back({top, bottom});
+            }
+        }
+        QImage drawn = background;
+        std::vector<DenseTrace> all;
+        for (int t = 0; t < 3; ++t)
+            all.push_back({&traces[size_t(t)], 0, 0, colours[t], t == 1 ? float(width) : 1.0f});
+        DrawDenseTraces(drawn, all);
+
+        QImage want = background;
+        for (int t = 0; t < 3; ++t) {
+            if (t == 1 && width > 1) {
+                DrawDenseTrace(want, traces[1], 0, 0, colours[1], float(width));
+                continue;
+            }
+            QPainter p(&want);
+            for (int c = 0; c < size.width(); ++c) {
+                const auto [top, bottom] = runs[size_t(t)][size_t(c)];
+                if (top >= 0)
+                    p.fillRect(QRect(c, top, 1, bottom - top + 1), colours[t]);
+            }
+        }
+        QCOMPARE(drawn, want);
     }
 
     // Until the user picks a colour, a new line gets one that stands out on the
