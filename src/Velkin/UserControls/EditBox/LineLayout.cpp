@@ -4,6 +4,10 @@
 
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace LineLayout {
 
 float Advances(const TextView &text, qint64 from, qint64 to, UnicodeSize &sizes, float spacing)
@@ -14,6 +18,35 @@ float Advances(const TextView &text, qint64 from, qint64 to, UnicodeSize &sizes,
     return w;
 }
 
+namespace {
+
+// The advances of the Latin-1 characters (all of a hexadecimal display), looked up
+// in the cache once per layout: the cache's entries are atomics, and a load of
+// one per character kept the open line's figures out of registers.
+class Latin1Widths
+{
+public:
+    explicit Latin1Widths(UnicodeSize &sizes) : m_sizes(sizes) { m_widths.fill(Unknown); }
+    float operator()(char32_t c)
+    {
+        if (c >= 256)
+            return m_sizes.Width(c);
+        float &w = m_widths[c];
+        if (w != w)
+            w = m_sizes.Width(c);
+        return w;
+    }
+    // NaN for a character not looked up yet (and for a line break, never looked up).
+    float Known(char32_t c) const { return c < 256 ? m_widths[c] : Unknown; }
+
+private:
+    static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
+    UnicodeSize &m_sizes;
+    std::array<float, 256> m_widths;
+};
+
+} // namespace
+
 void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineType> &lines,
                 UnicodeSize &sizes, const Params &p, bool openAfterLastBreak,
                 std::atomic<qint64> *progress)
@@ -22,113 +55,217 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
         lines.push_back(LineType{from, 0, 0});
     const double area = p.AreaWidth;
     const float sp = p.CharacterSpacing;
+    Latin1Widths width(sizes);
+    // The open line is worked on here and stored when it closes (and at the end).
+    LineType line = lines.back();
     // The last blank of the current line a word break may follow (from its third
     // character on; -1: none) and the line's width through it, kept as the line
     // grows so that a break does not measure the line again.
     qint64 blankAt = -1;
     float blankWidth = 0;
     if (p.IsIntelligentbreak) {
-        const LineType &L = lines.back();
-        for (qint64 j = L.End() - 1; j >= L.Start + 2; --j) {
+        for (qint64 j = line.End() - 1; j >= line.Start + 2; --j) {
             if (text.At(j) == ' ') {
                 blankAt = j;
-                blankWidth = Advances(text, L.Start, j + 1, sizes, sp);
+                blankWidth = Advances(text, line.Start, j + 1, sizes, sp);
                 break;
             }
         }
     }
+    auto open = [&](LineType next) {
+        lines.back() = line;
+        line = next;
+        lines.push_back(line);
+    };
     qint64 reported = from;
-    for (qint64 i = from; i < to; ++i) {
-        if (progress && i - reported >= 65536) {
-            progress->fetch_add(i - reported, std::memory_order_relaxed);
-            reported = i;
-        }
-        LineType &L = lines.back();
-        const char32_t c = text.At(i);
-        if (c == '\n') {
-            ++L.Length;
-            if (i + 1 < to || openAfterLastBreak)
-                lines.push_back(LineType{i + 1, 0, 0});
-            blankAt = -1;
-            continue;
-        }
-        const float adv = sizes.Width(c) + sp;
-        // An empty line takes its first character whatever its width, so an
-        // over-wide character never leaves an empty line behind.
-        if (L.Length == 0 || (L.Width + adv < area && L.Length < MaxLineChars)) {
-            ++L.Length;
-            L.Width += adv;
-            if (c == ' ' && i >= L.Start + 2) {
-                blankAt = i;
-                blankWidth = L.Width;
+    qint64 i = from;
+    while (i < to) {
+        // One stretch of contiguous characters; a word break that goes back starts
+        // a new one.
+        const qint64 runEnd = std::min(to, text.RunEnd(i));
+        const qint64 runStart = i;
+        const char32_t *const run = text.Ptr(i);
+        bool back = false;
+        for (; i < runEnd && !back; ++i) {
+            if (progress && i - reported >= 65536) {
+                progress->fetch_add(i - reported, std::memory_order_relaxed);
+                reported = i;
             }
-            continue;
-        }
-        if (p.IsIntelligentbreak) {
-            const char32_t last = text.At(L.End() - 1);
-            if (last < 255 && last != ' ' && blankAt >= 0) {
-                const qint64 j = blankAt;
-                L.Length = int(j + 1 - L.Start);
-                L.Width = blankWidth;
-                i = j + 1;
-                lines.push_back(LineType{i, 1, sizes.Width(text.At(i)) + sp});
+            if (line.Length > 0) {
+                // The common case in a tight loop: characters of known width that
+                // fit on the open line. Anything else goes the full way below.
+                const qint64 stop = std::min({runEnd, i + (MaxLineChars - line.Length),
+                                              progress ? reported + 65536 : runEnd});
+                float w = line.Width;
+                int length = line.Length;
+                const qint64 blankFrom = line.Start + 2;
+                for (; i < stop; ++i) {
+                    const char32_t c = run[i - runStart];
+                    const float adv = width.Known(c) + sp;
+                    if (!(w + adv < area)) // also for NaN: not known yet, or a line break
+                        break;
+                    w += adv;
+                    ++length;
+                    if (c == ' ' && i >= blankFrom) {
+                        blankAt = i;
+                        blankWidth = w;
+                    }
+                }
+                line.Width = w;
+                line.Length = length;
+                if (i >= runEnd)
+                    break;
+                if (progress && i - reported >= 65536) {
+                    progress->fetch_add(i - reported, std::memory_order_relaxed);
+                    reported = i;
+                }
+            }
+            const char32_t c = run[i - runStart];
+            if (c == '\n') {
+                ++line.Length;
+                if (i + 1 < to || openAfterLastBreak)
+                    open(LineType{i + 1, 0, 0});
                 blankAt = -1;
                 continue;
             }
+            const float adv = width(c) + sp;
+            // An empty line takes its first character whatever its width, so an
+            // over-wide character never leaves an empty line behind.
+            if (line.Length == 0 || (line.Width + adv < area && line.Length < MaxLineChars)) {
+                ++line.Length;
+                line.Width += adv;
+                if (c == ' ' && i >= line.Start + 2) {
+                    blankAt = i;
+                    blankWidth = line.Width;
+                }
+                continue;
+            }
+            if (p.IsIntelligentbreak) {
+                const char32_t last = text.At(line.End() - 1);
+                if (last < 255 && last != ' ' && blankAt >= 0) {
+                    const qint64 j = blankAt;
+                    line.Length = int(j + 1 - line.Start);
+                    line.Width = blankWidth;
+                    i = j + 1;
+                    open(LineType{i, 1, width(text.At(i)) + sp});
+                    blankAt = -1;
+                    back = true;
+                    continue;
+                }
+            }
+            open(LineType{i, 1, adv});
+            blankAt = -1;
         }
-        lines.push_back(LineType{i, 1, adv});
-        blankAt = -1;
     }
+    lines.back() = line;
     if (progress && to > reported)
         progress->fetch_add(to - reported, std::memory_order_relaxed);
 }
 
-std::vector<qint64> PieceBounds(const TextView &text, qint64 from, qint64 to, int pieces)
+namespace {
+
+// The first line break in [from, to), or to.
+qint64 findBreak(const TextView &text, qint64 from, qint64 to)
 {
-    std::vector<qint64> bounds{from};
-    const qint64 count = to - from;
-    const qint64 size = (count > 4096 && pieces > 1) ? count / pieces : count;
-    qint64 start = from;
-    qint64 search = from + size;
-    while (search < to) {
-        qint64 brk = search;
-        while (brk < to && text.At(brk) != '\n')
-            ++brk;
-        if (brk >= to)
-            break;
-        start = brk + 1;
-        bounds.push_back(start);
-        search = start + size;
+    while (from < to) {
+        const qint64 runEnd = std::min(to, text.RunEnd(from));
+        const char32_t *run = text.Ptr(from);
+        const char32_t *hit = std::find(run, run + (runEnd - from), U'\n');
+        if (hit != run + (runEnd - from))
+            return from + (hit - run);
+        from = runEnd;
     }
-    if (bounds.back() != to)
-        bounds.push_back(to);
-    return bounds;
+    return to;
 }
+
+// Lays out lines.back() on from `from` (where it ends) until the layout opens a
+// line where one of `guess` starts, and replaces the rest with guess from there;
+// or, when it never does, to `to`. A layout that opens a line at a position goes
+// on the same way whatever came before, so the result is the one of a layout
+// over the whole range.
+void continueUntilSync(const TextView &text, qint64 from, qint64 to, std::vector<LineType> &lines,
+                       const std::vector<LineType> &guess, UnicodeSize &sizes, const Params &p)
+{
+    std::size_t checked = lines.size() - 1; // the open line's start is already final
+    std::size_t m = 0;
+    qint64 pos = from;
+    // A line opens when a character after its start does not fit: a little way
+    // past a guessed start shows whether the layout opens one there.
+    qint64 step = 16;
+    for (;;) {
+        for (; checked < lines.size(); ++checked) {
+            const qint64 t = lines[checked].Start;
+            while (m < guess.size() && guess[m].Start < t)
+                ++m;
+            if (m < guess.size() && guess[m].Start == t) {
+                lines.resize(checked);
+                lines.insert(lines.end(), guess.begin() + std::ptrdiff_t(m), guess.end());
+                return;
+            }
+        }
+        if (pos >= to)
+            return;
+        const qint64 next = m < guess.size() ? std::min(to, std::max(pos, guess[m].Start) + step) : to;
+        LayoutFrom(text, pos, next, lines, sizes, p);
+        pos = next;
+        step = std::min<qint64>(step * 2, 65536);
+    }
+}
+
+} // namespace
 
 std::vector<LineType> LayoutPieces(const TextView &text, qint64 from, qint64 to, LineType first,
                                    UnicodeSize &sizes, const Params &p, int pieces,
                                    std::atomic<qint64> *progress)
 {
-    const std::vector<qint64> bounds = PieceBounds(text, from, to, pieces);
-    const std::size_t n = bounds.size() - 1;
-    std::vector<std::vector<LineType>> parts(std::max<std::size_t>(n, 1));
-    if (n == 0) {
-        parts[0].push_back(first);
-    } else {
-        auto run = [&](std::size_t k) {
-            std::vector<LineType> &out = parts[k];
-            out.push_back(k == 0 ? first : LineType{bounds[k], 0, 0});
-            LayoutFrom(text, bounds[k], bounds[k + 1], out, sizes, p, k + 1 == n, progress);
-        };
-        RunPieces(n, run);
+    std::vector<LineType> lines{first};
+    // A first stretch on this thread gives the line length, from which the pieces
+    // of text without line breaks guess where their lines start.
+    const qint64 head = std::min(to, from + 8192);
+    LayoutFrom(text, from, head, lines, sizes, p, true, progress);
+    const qint64 count = to - head;
+    if (count <= 4096 || pieces <= 1) {
+        LayoutFrom(text, head, to, lines, sizes, p, true, progress);
+        return lines;
     }
-    std::size_t total = 0;
-    for (const auto &part : parts)
-        total += part.size();
-    std::vector<LineType> lines;
+    // Lines of one length (a monospaced font, or characters of one width): the
+    // pieces' guesses hold. Otherwise a piece without a line break has no guess.
+    const qint64 base = lines.back().Start;
+    qint64 period = 0;
+    if (lines.size() >= 5) {
+        const std::size_t last = lines.size() - 2;
+        period = lines[last].Length;
+        for (std::size_t i = last - 2; i < last; ++i) {
+            if (lines[i].Length != period)
+                period = 0;
+        }
+    }
+    const std::size_t n = std::size_t(pieces);
+    std::vector<qint64> cuts(n + 1);
+    for (std::size_t k = 0; k <= n; ++k)
+        cuts[k] = head + count * qint64(k) / qint64(n);
+    // Each piece starts its lines after its first line break, or where the
+    // period says a line starts; the merge below checks the guess.
+    std::vector<std::vector<LineType>> guesses(n);
+    RunPieces(n, [&](std::size_t k) {
+        const qint64 end = cuts[k + 1];
+        qint64 start = findBreak(text, cuts[k], end);
+        if (start < end)
+            ++start;
+        else if (period > 0)
+            start = base + (cuts[k] - base + period - 1) / period * period;
+        if (start > end)
+            return;
+        std::vector<LineType> &g = guesses[k];
+        g.push_back(LineType{start, 0, 0});
+        LayoutFrom(text, start, end, g, sizes, p, true, progress);
+    });
+    std::size_t total = lines.size();
+    for (const auto &g : guesses)
+        total += g.size();
     lines.reserve(total);
-    for (auto &part : parts)
-        lines.insert(lines.end(), part.begin(), part.end());
+    for (std::size_t k = 0; k < n; ++k)
+        continueUntilSync(text, cuts[k], cuts[k + 1], lines, guesses[k], sizes, p);
     return lines;
 }
 

@@ -28,6 +28,14 @@ struct TextView
         return Chunks[p >> Shift][p & Mask];
     }
     qint64 End() const { return Origin + Count; }
+    // Character i and the characters after it that lie in the same chunk, up to
+    // RunEnd(i), are contiguous from Ptr(i) on.
+    const char32_t *Ptr(qint64 i) const
+    {
+        const qint64 p = i - Origin + Head;
+        return Chunks[p >> Shift] + (p & Mask);
+    }
+    qint64 RunEnd(qint64 i) const { return i + Mask + 1 - ((i - Origin + Head) & Mask); }
     // A view of a flat buffer; *holder must outlive the view.
     static TextView Flat(const char32_t *const *holder, qint64 origin, qint64 count)
     {
@@ -58,10 +66,6 @@ struct Params
 void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineType> &lines,
                 UnicodeSize &sizes, const Params &p, bool openAfterLastBreak = true,
                 std::atomic<qint64> *progress = nullptr);
-
-// Cut points for a parallel layout of [from, to): ranges that end right after a
-// line break, about (to - from) / pieces long; fewer when breaks are scarce.
-std::vector<qint64> PieceBounds(const TextView &text, qint64 from, qint64 to, int pieces);
 
 // Lays out [from, to) in up to `pieces` ranges on the thread pool, continuing
 // `first` (a line that ends at from); the result starts with the finished `first`.

@@ -44,6 +44,48 @@ QString codePoints(TextServices &m)
 {
     return m.GetTextStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// The layout rule one character at a time, as plainly as it can be written: the
+// view's faster layouts must give exactly these lines.
+std::vector<LineType> plainLayout(TextServices &m)
+{
+    const LineLayout::TextView text = m.View();
+    const LineLayout::Params p = m.LayoutParams();
+    UnicodeSize &sizes = m.Sizes();
+    std::vector<LineType> lines{LineType{0, 0, 0}};
+    for (qint64 i = 0; i < text.End(); ++i) {
+        LineType &l = lines.back();
+        const char32_t c = text.At(i);
+        if (c == '\n') {
+            ++l.Length;
+            lines.push_back(LineType{i + 1, 0, 0});
+            continue;
+        }
+        const float adv = sizes.Width(c) + p.CharacterSpacing;
+        if (l.Length == 0 || (l.Width + adv < p.AreaWidth && l.Length < LineLayout::MaxLineChars)) {
+            ++l.Length;
+            l.Width += adv;
+            continue;
+        }
+        qint64 blank = -1;
+        for (qint64 j = l.End() - 1; p.IsIntelligentbreak && j >= l.Start + 2; --j) {
+            if (text.At(j) == ' ') {
+                blank = j;
+                break;
+            }
+        }
+        const char32_t last = text.At(l.End() - 1);
+        if (blank >= 0 && last < 255 && last != ' ') {
+            l.Length = int(blank + 1 - l.Start);
+            l.Width = LineLayout::Advances(text, l.Start, blank + 1, sizes, p.CharacterSpacing);
+            i = blank + 1;
+            lines.push_back(LineType{i, 1, sizes.Width(text.At(i)) + p.CharacterSpacing});
+            continue;
+        }
+        lines.push_back(LineType{i, 1, adv});
+    }
+    return lines;
+}
 } // namespace
 
 class TestTextServices : public QObject
@@ -280,6 +322,83 @@ private slots:
             }
             QVERIFY(m->TextLength() > 4096 * 2);
         }
+    }
+
+    // Long texts with few or no line breaks (a hexadecimal display is one endless
+    // line): the layout in pieces, whose pieces guess where their lines start, and
+    // the layout of one pass both give the lines of the plain rule.
+    void longLinesInPiecesEqualThePlainRule_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("hex, one width: the guesses hold") << "hex" << true << 0;
+        QTest::newRow("hex, letters wider: guesses fail") << "hex-wide-letters" << true << 0;
+        QTest::newRow("hex, spacing, no word break") << "hex-wide-letters" << false << 3;
+        QTest::newRow("words, a line break now and then") << "rare-breaks" << true << 0;
+        QTest::newRow("line breaks right at the cuts") << "breaks-at-cuts" << true << 1;
+        QTest::newRow("no width, over-wide and CJK") << "mixed-widths" << true << 0;
+    }
+    void longLinesInPiecesEqualThePlainRule()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, smart);
+        QFETCH(int, spacing);
+        QRandomGenerator rng(kind.size() * 7 + spacing);
+        QHash<char32_t, float> widths{{Wide, 150}, {0, 0}};
+        if (kind == "hex-wide-letters") {
+            for (char32_t c = 'A'; c <= 'F'; ++c)
+                widths.insert(c, 10.0f + float(c - 'A') * 0.75f);
+        }
+        TextServices m(std::make_shared<FakeMeasurer>(widths));
+        m.TextUISize = QSizeF(373, 200);
+        m.IsIntelligentbreak = smart;
+        m.SetCharacterSpacing(float(spacing));
+        QString s;
+        const int size = 200000;
+        if (kind.startsWith("hex")) {
+            QByteArray bytes(size / 3, Qt::Uninitialized);
+            for (char &b : bytes)
+                b = char(rng.bounded(256));
+            s = QString::fromLatin1(bytes.toHex(' ').toUpper()) + ' ';
+        } else if (kind == "rare-breaks" || kind == "breaks-at-cuts") {
+            const QStringList words{"alpha", "be", "c", "delta-epsilon", "zeta"};
+            while (s.size() < size) {
+                s += words[int(rng.bounded(words.size()))] + ' ';
+                if (kind == "rare-breaks" && rng.bounded(3000) == 0)
+                    s += '\n';
+            }
+            if (kind == "breaks-at-cuts") {
+                // The first layout stretch is 8192 characters; the rest is cut in
+                // eight: a break just before, at and after every cut.
+                const qint64 rest = s.size() - 8192;
+                for (int k = 1; k < 8; ++k) {
+                    const qint64 cut = 8192 + rest * k / 8;
+                    s[cut - 2 + k % 3] = '\n';
+                }
+            }
+        } else {
+            const QString alphabet = QString::fromUcs4(U"abcd  W\u4e00\u4e8c") + QChar(0);
+            while (s.size() < size)
+                s += rng.bounded(50) == 0 ? QString(5000, QChar(0)) : QString(alphabet[int(rng.bounded(alphabet.size()))]);
+        }
+        m.AppendText(s);
+        const std::vector<LineType> plain = plainLayout(m);
+        QVERIFY(plain.size() > 100);
+        std::vector<LineType> one{LineType{0, 0, 0}};
+        LineLayout::LayoutFrom(m.View(), 0, m.TextLength(), one, m.Sizes(), m.LayoutParams());
+        QVERIFY(one == plain);
+        const auto pieces = LineLayout::LayoutPieces(m.View(), 0, m.TextLength(), LineType{0, 0, 0}, m.Sizes(),
+                                                     m.LayoutParams(), 8);
+        QVERIFY(pieces == plain);
+        // Continued from a line of one character, as the appends of a flood continue
+        // the line the last one left open.
+        const std::size_t k = plain.size() / 3;
+        const LineType first{plain[k].Start, 1, m.Sizes().Width(m.CodeAt(int(plain[k].Start))) + float(spacing)};
+        const auto tail = LineLayout::LayoutPieces(m.View(), first.End(), m.TextLength(), first, m.Sizes(),
+                                                   m.LayoutParams(), 8);
+        QVERIFY(std::equal(tail.begin(), tail.end(), plain.begin() + std::ptrdiff_t(k), plain.end()));
+        QCOMPARE(tail.size(), plain.size() - k);
     }
 
     // A layout in pieces started from the view pool's only thread still finishes.
