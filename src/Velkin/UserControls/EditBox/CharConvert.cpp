@@ -3,15 +3,18 @@
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
 #include <QString>
+#include <cstring>
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 namespace CharConvert {
 
-qsizetype Append(QStringView str, std::vector<char32_t> &out, bool rewriteBreaks)
+namespace {
+
+// The conversion itself: hands each code point to put, returns how many.
+template<typename Out>
+qsizetype convert(const char16_t *s, qsizetype n, bool rewriteBreaks, Out put)
 {
-    const qsizetype before = qsizetype(out.size());
-    const char16_t *s = str.utf16();
-    const qsizetype n = str.size();
+    qsizetype count = 0;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = s[i];
         if (u < 0x20 && rewriteBreaks) {
@@ -30,9 +33,17 @@ qsizetype Append(QStringView str, std::vector<char32_t> &out, bool rewriteBreaks
             if (!UnicodeSize::HasEntry(u))
                 continue;
         }
-        out.push_back(u);
+        put(u);
+        ++count;
     }
-    return qsizetype(out.size()) - before;
+    return count;
+}
+
+} // namespace
+
+qsizetype Append(QStringView str, std::vector<char32_t> &out, bool rewriteBreaks)
+{
+    return convert(str.utf16(), str.size(), rewriteBreaks, [&out](char32_t u) { out.push_back(u); });
 }
 
 std::vector<qsizetype> PieceBounds(QStringView str, int pieces)
@@ -72,21 +83,27 @@ qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t>
     if (!parallel || str.size() <= 4096)
         return Append(str, out, true);
 
+    // Each piece is converted in place at its own offset (a piece never grows);
+    // the gaps that line break and surrogate pairs leave are closed after.
     const std::vector<qsizetype> bounds = PieceBounds(str);
     const std::size_t n = bounds.size() - 1;
-    std::vector<std::vector<char32_t>> parts(n);
+    const std::size_t before = out.size();
+    out.resize(before + std::size_t(str.size()));
+    char32_t *const base = out.data() + before;
+    std::vector<qsizetype> counts(n);
     RunPieces(n, [&](std::size_t k) {
-        parts[k].reserve(std::size_t(bounds[k + 1] - bounds[k]));
-        Append(str.sliced(bounds[k], bounds[k + 1] - bounds[k]), parts[k], true);
+        char32_t *dst = base + bounds[k];
+        counts[k] = convert(str.utf16() + bounds[k], bounds[k + 1] - bounds[k], true,
+                            [&dst](char32_t u) { *dst++ = u; });
     });
-    const qsizetype before = qsizetype(out.size());
-    std::size_t total = out.size();
-    for (const auto &p : parts)
-        total += p.size();
-    out.reserve(total);
-    for (const auto &p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return qsizetype(out.size()) - before;
+    char32_t *end = base;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (end != base + bounds[k])
+            std::memmove(end, base + bounds[k], std::size_t(counts[k]) * sizeof(char32_t));
+        end += counts[k];
+    }
+    out.resize(before + std::size_t(end - base));
+    return end - base;
 }
 
 void ToUtf16(const char32_t *data, qsizetype count, const QString &lineBreak, QString &out)

@@ -5,8 +5,12 @@
 #include <QFont>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
+// A bigger buffer than a batch of a flood needs is not kept.
+constexpr std::size_t SpareMaxChars = std::size_t(4) << 20;
+
 QFont defaultFont()
 {
     QFont f;
@@ -142,6 +146,7 @@ int TextServices::RemoveText(TextRange range)
 void TextServices::Clear()
 {
     m_chars.clear();
+    m_spareChars = {};
     m_colors.Clear();
     m_base = 0;
     LinesReset();
@@ -305,7 +310,7 @@ int TextServices::dropFrontLines(std::size_t d)
 
 // --- batches ---
 
-TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType> texts) const
+TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType> texts)
 {
     AppendInput in;
     in.Texts = std::move(texts);
@@ -315,7 +320,9 @@ TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType>
     in.Layout = !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
     if (in.Layout) {
         in.LastLine = LineAt(LinesLength() - 1);
-        in.LastLineChars = m_chars.slice(in.LastLine.Start, in.LastLine.End());
+        in.LastLineChars = std::exchange(m_spareChars, {});
+        in.LastLineChars.resize(std::size_t(in.LastLine.Length));
+        m_chars.copy(in.LastLine.Start, in.LastLine.End(), in.LastLineChars.data());
     }
     return in;
 }
@@ -371,6 +378,10 @@ int TextServices::CommitAppend(AppendOutput &&out)
             l.Start += m_base;
             m_lines.push_back(l);
         }
+    }
+    if (out.Chars.capacity() <= SpareMaxChars) {
+        out.Chars.clear();
+        m_spareChars = std::move(out.Chars);
     }
     return int(added);
 }

@@ -117,7 +117,7 @@ public:
         std::vector<LineType> Lines; // replaces the last line; logical
         qsizetype Units = 0;
     };
-    AppendInput PrepareAppend(std::vector<TxtStringType> texts) const;
+    AppendInput PrepareAppend(std::vector<TxtStringType> texts);
     static AppendOutput RunAppend(AppendInput in);
     // Returns the number of characters added.
     int CommitAppend(AppendOutput &&out);
@@ -209,6 +209,9 @@ private:
     OffsetVector<LineType> m_lines; // absolute Start
     ColorRuns m_colors;             // absolute positions
     qint64 m_base = 0;              // absolute index of character 0
+    // The character buffer of the last append, kept for the next one: a flood's
+    // batches would otherwise each fault in megabytes of fresh memory.
+    std::vector<char32_t> m_spareChars;
 
     double lineHeight = 0;
     double _cursorHeight = 0;
