@@ -267,9 +267,14 @@ private:
     bool m_configFailed = false; // an open's refused parameters were reported
     QString _sendFile;
     std::atomic<bool> _saveReadToFileFlag{false};
-    // Received texts on their way from the read thread to the next UI step.
+    // Received texts on their way from the read thread to the next UI step. The
+    // read thread joins them into texts of the size the view takes in one step, in
+    // buffers that come back once the view let go of them.
+    void pendTextLocked(const QString &text);
+    QString m_readText;                  // the read thread's own
     QMutex m_pendingLock;
     std::vector<QString> m_pendingTexts; // under m_pendingLock
+    std::vector<QString> m_spareTexts;   // under m_pendingLock: given to the view
     qsizetype m_pendingUnits = 0;        // under m_pendingLock
     bool m_stepPosted = false;           // under m_pendingLock
     std::atomic<bool> m_closing{false};  // the page goes: the read thread does not wait

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -31,6 +32,11 @@ public:
     ReceivedTextEvent() : QEvent(type()) {}
 };
 
+// The size of the read thread's joined texts: what the view takes in one step.
+constexpr qsizetype PendingTextUnits = TxtCmd::MaxTextUnits;
+// Buffers kept for the read thread: enough for what waits and what the view holds.
+constexpr std::size_t MaxSpareTexts = 12;
+
 const QRegularExpression &numberPattern()
 {
     static const QRegularExpression re(QStringLiteral("^\\d*\\.?\\d*$"));
@@ -43,9 +49,11 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
 {
     // Read thread. The script hook belongs to the GUI thread: only the box's
     // atomic flag is read here; the UI step falls back to the view without a hook.
-    m_receive.ToScript = m_vm.IsUseRecriveJs();
-    const QString text = m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), m_serialPort->OneByteTime(),
-                                               Encoding::FromName(m_encodeType->encoding()));
+    const bool toScript = m_vm.IsUseRecriveJs();
+    m_receive.ToScript = toScript;
+    m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), m_serialPort->OneByteTime(),
+                          Encoding::FromName(m_encodeType->encoding()), m_readText);
+    const QString &text = m_readText;
     if (_saveReadToFileFlag.load() && !text.isEmpty())
         m_saveFile.AddStringToSaveFile(text);
     // Texts wait in order for the next UI step; one event is posted for all that
@@ -58,10 +66,35 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
         m_pendingTaken.wait(&m_pendingLock, 10);
     if (!text.isEmpty()) {
         m_pendingUnits += text.size();
-        m_pendingTexts.push_back(text);
+        // A script sees the texts as they were read.
+        if (toScript)
+            m_pendingTexts.push_back(text);
+        else
+            pendTextLocked(text);
     }
     if (!std::exchange(m_stepPosted, true))
         QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
+}
+
+void UartPage::pendTextLocked(const QString &text)
+{
+    if (m_pendingTexts.empty() || m_pendingTexts.back().capacity() < PendingTextUnits
+        || m_pendingTexts.back().size() + text.size() > PendingTextUnits) {
+        QString buffer;
+        // A buffer the view is done with (nobody else holds it any more).
+        for (auto it = m_spareTexts.begin(); it != m_spareTexts.end(); ++it) {
+            if (it->isDetached()) {
+                std::atomic_thread_fence(std::memory_order_acquire);
+                buffer = std::move(*it);
+                m_spareTexts.erase(it);
+                break;
+            }
+        }
+        buffer.resize(0);
+        buffer.reserve(PendingTextUnits);
+        m_pendingTexts.push_back(std::move(buffer));
+    }
+    m_pendingTexts.back() += text;
 }
 
 bool UartPage::event(QEvent *event)
@@ -113,17 +146,40 @@ void UartPage::showReceived()
         // A script sees the texts as they were read.
         for (const QString &text : texts)
             RunReceiveScript(text);
-    } else if (texts.size() == 1) {
-        appendToView(texts.front(), std::nullopt);
-    } else if (!texts.empty()) {
-        qsizetype n = 0;
-        for (const QString &text : texts)
-            n += text.size();
-        QString all;
-        all.reserve(n);
-        for (const QString &text : texts)
-            all += text;
-        appendToView(all, std::nullopt);
+    } else {
+        auto isBuffer = [](const QString &t) { return t.capacity() >= PendingTextUnits; };
+        for (std::size_t i = 0; i < texts.size();) {
+            if (isBuffer(texts[i])) {
+                // A buffer little of which is used goes as a copy of its own, so
+                // that a view that holds its texts (paused) does not hold buffers.
+                const QString &t = texts[i++];
+                appendToView(t.size() >= PendingTextUnits / 4 ? t : QString(t.constData(), t.size()), std::nullopt);
+                continue;
+            }
+            // Texts of one read each (the script box is checked but no script
+            // runs) are joined into texts of the size the view takes in one step.
+            std::size_t end = i + 1;
+            qsizetype n = texts[i].size();
+            while (end < texts.size() && !isBuffer(texts[end]) && n + texts[end].size() <= PendingTextUnits)
+                n += texts[end++].size();
+            if (end == i + 1) {
+                appendToView(texts[i], std::nullopt);
+            } else {
+                QString joined;
+                joined.reserve(n);
+                for (std::size_t k = i; k < end; ++k)
+                    joined += texts[k];
+                appendToView(joined, std::nullopt);
+            }
+            i = end;
+        }
+        // The read thread's buffers go back to it, to be used again once the view
+        // is done with them.
+        QMutexLocker lock(&m_pendingLock);
+        for (QString &text : texts) {
+            if (isBuffer(text) && m_spareTexts.size() < MaxSpareTexts)
+                m_spareTexts.push_back(std::move(text));
+        }
     }
     m_inReceiveStep = false;
     m_counterFrame->Request();

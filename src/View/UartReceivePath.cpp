@@ -15,6 +15,14 @@ bool UartReceivePath::IsIdleGap(double gapSeconds, qsizetype n, double oneByteTi
 QString UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime,
                                      const Encoding &encoding)
 {
+    QString text;
+    OnReadBytes(bytes, gapSeconds, oneByteTime, encoding, text);
+    return text;
+}
+
+void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime,
+                                  const Encoding &encoding, QString &text)
+{
     QMutexLocker lock(&_readFlagLock);
     const qsizetype n = bytes.size();
     const qsizetype c = remainingBytes.Length;
@@ -28,28 +36,31 @@ QString UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds,
         std::memcpy(dst + c, bytes.constData(), size_t(n));
     remainingBytes.Clear();
 
-    QString text = HexShow.load() ? TypeExtension::ToHexString(dst, total)
-                                  : TypeExtension::ToString(dst, encoding, total, remainingBytes);
+    text.resize(0);
+    if (HexShow.load())
+        TypeExtension::AppendHexString(text, dst, total);
+    else
+        text = TypeExtension::ToString(dst, encoding, total, remainingBytes);
     // Only part of a character: nothing is written, so nothing that describes the
     // view may change either.
     if (text.isEmpty())
-        return text;
+        return;
 
     if (m_vm.IsShowSendOn() && m_vm.IsHowWrite != IsHowWrites::Read) {
         text.prepend(QStringLiteral("« "));
         m_vm.IsHowWrite = IsHowWrites::Read;
     }
-    const QString last = text.right(1);
+    const QChar last = text.back();
 
     if (BrokenFrame.load() && IsIdleGap(gapSeconds, n, oneByteTime, BrokenFrameByte.load())
         && m_vm.LastReadChar != QLatin1String("\n") && m_vm.LastReadChar != QLatin1String("\r")
         && m_viewHasText) {
         text.prepend(VmModel::LineEndingOf(m_vm.CmbLineBreakIndex()));
     }
-    m_vm.LastReadChar = last;
+    if (m_vm.LastReadChar.size() != 1 || m_vm.LastReadChar.front() != last)
+        m_vm.LastReadChar = QString(last);
     if (!ToScript.load())
         m_viewHasText = true;
-    return text;
 }
 
 void UartReceivePath::ClearCarry()

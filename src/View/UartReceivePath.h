@@ -23,6 +23,10 @@ public:
     // oneByteTime the line time of one character in seconds.
     QString OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime,
                         const Encoding &encoding);
+    // The same with the text written into text (its memory reused: a flood's
+    // reads then allocate nothing).
+    void OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime, const Encoding &encoding,
+                     QString &text);
 
     // The line was idle for at least frameChars character times before the n
     // bytes of this read began.

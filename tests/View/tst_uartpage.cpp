@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -210,6 +211,47 @@ private slots:
         QVERIFY2(counterChanges <= frames,
                  qPrintable(QString("%1 counter changes in %2 ms").arg(counterChanges).arg(elapsed)));
         QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
+    }
+
+    // A hexadecimal flood several times larger than the texts the read thread
+    // joins, in rounds, so that the texts' buffers come back from the view and are
+    // written again: the view and the stream file hold every byte, in order.
+    void hexFloodInRoundsKeepsEveryByte()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        rig.el<UartCheckBox>("ChkHexShow")->click();
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        QRandomGenerator rng(20261227);
+        QByteArray sent;
+        for (int round = 0; round < 4; ++round) {
+            QByteArray chunk(400 * 1024, Qt::Uninitialized);
+            for (char &b : chunk)
+                b = char(rng.bounded(256));
+            sent += chunk;
+            QVERIFY(pty.writeMaster(chunk));
+            QVERIFY(spinUntil([&] { return rig.port->ReadByteCounter() >= quint64(sent.size()) && view->IsIdle(); }));
+        }
+        const QString expected = QString::fromLatin1(sent.toHex(' ').toUpper()) + QLatin1Char(' ');
+        auto firstDifference = [&expected](const QString &shown) {
+            qsizetype i = 0;
+            while (i < shown.size() && i < expected.size() && shown[i] == expected[i])
+                ++i;
+            return QStringLiteral("%1 of %2 shown, first difference at %3").arg(shown.size()).arg(expected.size()).arg(i);
+        };
+        const QString shown = viewText(rig.page.get());
+        QVERIFY2(shown == expected, qPrintable(firstDifference(shown)));
+        AppLifecycle::Instance()->RaiseSuspending();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(f.readAll());
+        QVERIFY2(saved == expected, qPrintable(firstDifference(saved)));
     }
 
     void panelRowSendsThroughThePage()

@@ -24,16 +24,37 @@ bool isHexTextChar(char16_t c)
     return isHexDigit(c) || c == u' ' || c == u'\r' || c == u'\n';
 }
 
+// "XX" of every byte value, the two characters in one 32-bit word (the first
+// in the low half), so that a byte costs one look-up and two stores.
+struct HexPairs
+{
+    quint32 pair[256];
+    constexpr HexPairs() : pair()
+    {
+        for (int b = 0; b < 256; ++b)
+            pair[b] = quint32(kHexDigits[b >> 4]) | quint32(kHexDigits[b & 0x0F]) << 16;
+    }
+};
+constexpr HexPairs kHexPairs;
+
+void appendHex(QString &out, const char *data, qsizetype n)
+{
+    const qsizetype at = out.size();
+    out.resize(at + n * 3);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + at;
+    for (qsizetype i = 0; i < n; ++i, dst += 3) {
+        const quint32 pair = kHexPairs.pair[static_cast<unsigned char>(data[i])];
+        dst[0] = char16_t(pair);
+        dst[1] = char16_t(pair >> 16);
+        dst[2] = u' ';
+    }
+}
+
 QString hexOf(const char *data, qsizetype n)
 {
-    QString out(n * 3, Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        *dst++ = QLatin1Char(kHexDigits[b >> 4]);
-        *dst++ = QLatin1Char(kHexDigits[b & 0x0F]);
-        *dst++ = QLatin1Char(' ');
-    }
+    QString out;
+    out.reserve(n * 3);
+    appendHex(out, data, n);
     return out;
 }
 
@@ -187,6 +208,13 @@ QString TypeExtension::ToHexString(const char *data, qsizetype nb)
     if (nb < 1 || !data)
         return QString();
     return hexOf(data, nb);
+}
+
+void TypeExtension::AppendHexString(QString &out, const char *data, qsizetype nb)
+{
+    if (nb < 1 || !data)
+        return;
+    appendHex(out, data, nb);
 }
 
 QString TypeExtension::ToHexString(QStringView str, const Encoding &encoding)

@@ -31,6 +31,8 @@ public:
     // The first nb bytes (at most all of data) as "XX " each, upper case.
     static QString ToHexString(const QByteArray &data, qsizetype nb);
     static QString ToHexString(const char *data, qsizetype nb);
+    // The same text appended to out, in out's own memory when it has room.
+    static void AppendHexString(QString &out, const char *data, qsizetype nb);
     // str in encoding as "XX " each.
     static QString ToHexString(QStringView str, const Encoding &encoding);
     // The bytes of hexadecimal text decoded with encoding; "" when there are none.

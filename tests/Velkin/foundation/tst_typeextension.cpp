@@ -207,6 +207,46 @@ private slots:
         QCOMPARE(TypeExtension::HexToDecimal('G'), 255);
     }
 
+    // The receive road appends each read's hexadecimal text to text already there
+    // (and into memory used before): the same "XX " text as one conversion of all.
+    void appendHexString_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArrayList>("reads");
+        QTest::newRow("nothing") << QString() << QByteArrayList{QByteArray()};
+        QTest::newRow("one byte") << QString() << QByteArrayList{QByteArray("\x7f", 1)};
+        QTest::newRow("lowest and highest") << QString() << QByteArrayList{QByteArray("\x00\xff\x00", 3)};
+        QTest::newRow("line ends stay digits") << QString() << QByteArrayList{QByteArray("a\r\nb\n\r", 6)};
+        QTest::newRow("after a line ending") << QStringLiteral("\r\n") << QByteArrayList{QByteArray("\x10", 1)};
+        QTest::newRow("after an echo marker") << QStringLiteral("« ") << QByteArrayList{QByteArray("\xab\xcd", 2)};
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        QTest::newRow("every value, split mid-way") << QString() << QByteArrayList{all.left(77), all.mid(77)};
+        QTest::newRow("split with empty reads between")
+            << QString() << QByteArrayList{all.left(1), QByteArray(), all.mid(1, 200), QByteArray(), all.mid(201)};
+    }
+    void appendHexString()
+    {
+        QFETCH(QString, before);
+        QFETCH(QByteArrayList, reads);
+        const QByteArray bytes = reads.join();
+        QString expected = before;
+        for (char b : bytes)
+            expected += QString::asprintf("%02X ", unsigned(static_cast<unsigned char>(b)));
+        QString out = before;
+        for (const QByteArray &r : reads)
+            TypeExtension::AppendHexString(out, r.constData(), r.size());
+        QCOMPARE(out, expected);
+        // Written again into the same memory, as the receive road reuses its text.
+        out.resize(0);
+        out += before;
+        for (const QByteArray &r : reads)
+            TypeExtension::AppendHexString(out, r.constData(), r.size());
+        QCOMPARE(out, expected);
+        QCOMPARE(TypeExtension::ToHexString(bytes, bytes.size()), expected.mid(before.size()));
+    }
+
     void textChecks_data()
     {
         QTest::addColumn<QString>("text");
