@@ -94,7 +94,15 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     SerialReadLoop::State &s = *sp;
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous = Clock::now();
-    char buffer[SerialReadLoop::ChunkSize];
+    // One array for every read: a handler that keeps the bytes shares it, and the
+    // next read then writes into a fresh copy (data() detaches).
+    QByteArray chunk;
+    auto readChunk = [&] {
+        chunk.resize(SerialReadLoop::ChunkSize);
+        const ssize_t n = ::read(s.fd, chunk.data(), size_t(chunk.size()));
+        chunk.resize(n > 0 ? qsizetype(n) : 0);
+        return n;
+    };
     // A descriptor that does not block can be read on after a full read without
     // a poll: half the system calls while data floods in.
     const int flags = ::fcntl(s.fd, F_GETFL);
@@ -114,16 +122,15 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
         previous = now;
         bool hangUp = false;
         if (fds[0].revents & POLLIN) {
-            ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+            ssize_t n = readChunk();
             if (n > 0) {
-                s.onData(QByteArray(buffer, qsizetype(n)), interval);
-                while (readAhead && n == ssize_t(sizeof buffer) && !s.stop.load()) {
-                    n = ::read(s.fd, buffer, sizeof buffer);
+                s.onData(chunk, interval);
+                while (readAhead && n == ssize_t(SerialReadLoop::ChunkSize) && !s.stop.load()) {
+                    n = readChunk();
                     if (n <= 0)
                         break; // nothing more, or a hang-up the next poll reports
                     const Clock::time_point t = Clock::now();
-                    s.onData(QByteArray(buffer, qsizetype(n)),
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous));
+                    s.onData(chunk, std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous));
                     previous = t;
                 }
                 continue;
