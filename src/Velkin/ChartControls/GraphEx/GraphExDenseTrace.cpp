@@ -120,45 +120,135 @@ struct Runs
     Colour colour{QColor()};
 };
 
-// Blends the runs of several traces, in their order, strip by strip of four
-// columns: a frame's traces together ink much of the image, and one pass per trace
-// over all of it goes out of the cache where one pass per strip does not.
-void blendRuns(const Pixels &px, const Runs *group, size_t count)
-{
-    int c = 0;
 #if defined(__SSE2__)
-    // The arithmetic of Colour::over, per channel in 16-bit lanes, four pixels at once.
+// The arithmetic of Colour::over, per channel in 16-bit lanes, four pixels at once.
+__m128i over4(__m128i d, __m128i inv, __m128i src)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(0x80);
+    __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv);
+    __m128i h = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv);
+    l = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(l, _mm_srli_epi16(l, 8)), half), 8);
+    h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), half), 8);
+    return _mm_add_epi8(_mm_packus_epi16(l, h), src);
+}
+
+void transpose4(__m128i &a, __m128i &b, __m128i &c, __m128i &d)
+{
+    const __m128i ab0 = _mm_unpacklo_epi32(a, b), ab1 = _mm_unpackhi_epi32(a, b);
+    const __m128i cd0 = _mm_unpacklo_epi32(c, d), cd1 = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(ab0, cd0);
+    b = _mm_unpackhi_epi64(ab0, cd0);
+    c = _mm_unpacklo_epi64(ab1, cd1);
+    d = _mm_unpackhi_epi64(ab1, cd1);
+}
+#endif
+
+// Blends the runs of several traces, in their order, strip by strip of four
+// columns, so that all traces pass over a strip while it is in the cache. A pixel
+// column is no row of memory: short runs are blended where they are, four
+// columns of a row at once, keeping the pixels outside the runs. Where the runs
+// ink much of the strip (noisy traces), it is turned into four columns of memory,
+// every run blended there four pixels at a time, and the strip put back.
+void blendRuns(const Pixels &px, const Runs *group, size_t count)
+{
+    const std::span<const Runs> runs(group, count);
+    int c = 0;
+#if defined(__SSE2__)
+    const qsizetype stride = (px.h + 3) & ~3;
+    thread_local std::vector<uint32_t> strip;
+    strip.resize(size_t(4 * stride));
+    uint32_t *cols = strip.data();
     for (; c + 4 <= px.w; c += 4) {
-        uchar *strip = px.bits + qsizetype(c) * 4;
-        for (const Runs &r : std::span(group, count)) {
-            const int *tops = r.top.data() + c, *bottoms = r.bottom.data() + c;
-            const int lo = std::min(std::min(tops[0], tops[1]), std::min(tops[2], tops[3]));
-            const int hi = std::max(std::max(bottoms[0], bottoms[1]), std::max(bottoms[2], bottoms[3]));
-            if (lo > hi)
-                continue;
+        uchar *at = px.bits + qsizetype(c) * 4;
+        auto row = [&](int y) { return reinterpret_cast<__m128i *>(at + y * px.bpl); };
+        // Rows a row-wise pass goes through, and pixels the runs hold.
+        long rowWise = 0, inked = 0;
+        int lo = INT_MAX, hi = INT_MIN;
+        for (const Runs &r : runs) {
+            int l = INT_MAX, h = INT_MIN;
+            for (int k = 0; k < 4; ++k) {
+                const int t = r.top[size_t(c + k)], b = r.bottom[size_t(c + k)];
+                l = std::min(l, t);
+                h = std::max(h, b);
+                if (t <= b)
+                    inked += b - t + 1;
+            }
+            if (l <= h)
+                rowWise += h - l + 1;
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+        }
+        if (lo > hi)
+            continue;
+        if (rowWise <= 2L * (hi - lo + 1) + inked / 4) {
+            for (const Runs &r : runs) {
+                const int *tops = r.top.data() + c, *bottoms = r.bottom.data() + c;
+                const int l = std::min(std::min(tops[0], tops[1]), std::min(tops[2], tops[3]));
+                const int h = std::max(std::max(bottoms[0], bottoms[1]), std::max(bottoms[2], bottoms[3]));
+                const __m128i inv = _mm_set1_epi16(short(r.colour.inv));
+                const __m128i src = _mm_set1_epi32(int(r.colour.src));
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottoms));
+                for (int y = l; y <= h; ++y) {
+                    const __m128i d = _mm_loadu_si128(row(y));
+                    const __m128i here = _mm_set1_epi32(y);
+                    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(t, here), _mm_cmpgt_epi32(here, b));
+                    const __m128i blended = over4(d, inv, src);
+                    _mm_storeu_si128(row(y), _mm_or_si128(_mm_and_si128(outside, d), _mm_andnot_si128(outside, blended)));
+                }
+            }
+            continue;
+        }
+
+        const int first = lo & ~3, blocks = first + (hi + 1 - first) / 4 * 4;
+        for (int y = first; y < blocks; y += 4) {
+            __m128i a = _mm_loadu_si128(row(y)), b = _mm_loadu_si128(row(y + 1));
+            __m128i e = _mm_loadu_si128(row(y + 2)), d = _mm_loadu_si128(row(y + 3));
+            transpose4(a, b, e, d);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cols + y), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cols + stride + y), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cols + 2 * stride + y), e);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cols + 3 * stride + y), d);
+        }
+        for (int y = blocks; y <= hi; ++y)
+            for (int k = 0; k < 4; ++k)
+                cols[k * stride + y] = reinterpret_cast<const uint32_t *>(row(y))[k];
+
+        for (const Runs &r : runs) {
             const __m128i inv = _mm_set1_epi16(short(r.colour.inv));
             const __m128i src = _mm_set1_epi32(int(r.colour.src));
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tops));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottoms));
-            for (int y = lo; y <= hi; ++y) {
-                auto *p = reinterpret_cast<__m128i *>(strip + y * px.bpl);
-                const __m128i d = _mm_loadu_si128(p);
-                const __m128i row = _mm_set1_epi32(y);
-                const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(t, row), _mm_cmpgt_epi32(row, b));
-                __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv);
-                __m128i h = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv);
-                l = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(l, _mm_srli_epi16(l, 8)), half), 8);
-                h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), half), 8);
-                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(l, h), src);
-                _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(outside, d), _mm_andnot_si128(outside, blended)));
+            for (int k = 0; k < 4; ++k) {
+                uint32_t *col = cols + k * stride;
+                int y = r.top[size_t(c + k)];
+                const int end = r.bottom[size_t(c + k)] + 1;
+                for (; y + 4 <= end; y += 4) {
+                    auto *p = reinterpret_cast<__m128i *>(col + y);
+                    _mm_storeu_si128(p, over4(_mm_loadu_si128(p), inv, src));
+                }
+                for (; y < end; ++y)
+                    col[y] = r.colour.over(col[y]);
             }
         }
+
+        for (int y = first; y < blocks; y += 4) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cols + y));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cols + stride + y));
+            __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cols + 2 * stride + y));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cols + 3 * stride + y));
+            transpose4(a, b, e, d);
+            _mm_storeu_si128(row(y), a);
+            _mm_storeu_si128(row(y + 1), b);
+            _mm_storeu_si128(row(y + 2), e);
+            _mm_storeu_si128(row(y + 3), d);
+        }
+        for (int y = blocks; y <= hi; ++y)
+            for (int k = 0; k < 4; ++k)
+                reinterpret_cast<uint32_t *>(row(y))[k] = cols[k * stride + y];
     }
 #endif
     for (; c < px.w; ++c)
-        for (const Runs &r : std::span(group, count))
+        for (const Runs &r : runs)
             for (int y = r.top[size_t(c)]; y <= r.bottom[size_t(c)]; ++y) {
                 auto *p = reinterpret_cast<uint32_t *>(px.bits + y * px.bpl) + c;
                 *p = r.colour.over(*p);

@@ -56,13 +56,22 @@ void GraphExPlot::Render(QPainter &p)
 
     const qreal dpr = devicePixelRatioF();
     const QSize gridSize = plot.size().toSize();
-    if (!m_gridValid || m_gridSize != gridSize || m_grid.devicePixelRatio() != dpr) {
-        m_grid = QImage(gridSize * dpr, QImage::Format_RGB32);
-        m_grid.setDevicePixelRatio(dpr);
-        QPainter g(&m_grid);
-        drawGrid(g, plot.size());
-        m_gridSize = gridSize;
+    // The grid starts at the plot's left edge and its middle: drawn as wide as the
+    // widget, it serves every width the Y labels leave to the plot.
+    const QSize fullGrid(width(), gridSize.height());
+    if (!m_gridValid || m_gridStore.size() != fullGrid * dpr || m_gridStore.devicePixelRatio() != dpr) {
+        if (m_gridStore.size() != fullGrid * dpr)
+            m_gridStore = QImage(fullGrid * dpr, QImage::Format_RGB32);
+        m_gridStore.setDevicePixelRatio(dpr);
+        QPainter g(&m_gridStore);
+        drawGrid(g, fullGrid);
+        ++GridBuilds;
         m_gridValid = true;
+        m_grid = QImage();
+    }
+    if (m_grid.size() != gridSize * dpr || m_grid.devicePixelRatio() != dpr) {
+        m_grid = viewInto(m_gridStore, gridSize * dpr, dpr);
+        m_curves = viewInto(m_curvesStore, gridSize * dpr, dpr);
         m_curvesValid = false;
     }
     // The painter puts an image given at a fractional position on the nearest pixel.
@@ -89,11 +98,9 @@ void GraphExPlot::Render(QPainter &p)
                                           plot.height()};
     if (!m_curvesValid || curvesKey != m_curvesKey) {
         // The grid is copied, not shared: the image keeps its memory from frame to frame.
-        if (m_curves.size() != m_grid.size() || m_curves.devicePixelRatio() != dpr) {
-            m_curves = QImage(m_grid.size(), m_grid.format());
-            m_curves.setDevicePixelRatio(dpr);
-        }
-        std::memcpy(m_curves.bits(), m_grid.constBits(), size_t(m_grid.sizeInBytes()));
+        const size_t rowBytes = size_t(m_grid.width()) * 4;
+        for (int y = 0; y < m_grid.height(); ++y)
+            std::memcpy(m_curves.scanLine(y), m_grid.constScanLine(y), rowBytes);
         drawCurves(m_curves);
         m_curvesKey = curvesKey;
         m_curvesValid = true;
@@ -110,6 +117,17 @@ void GraphExPlot::Render(QPainter &p)
     else
         m_tipRect = QRectF();
     p.restore();
+}
+
+QImage GraphExPlot::viewInto(QImage &store, QSize size, qreal dpr) const
+{
+    if (store.width() < size.width() || store.height() < size.height() || store.devicePixelRatio() != dpr) {
+        store = QImage(size.expandedTo(this->size() * dpr), QImage::Format_RGB32);
+        store.setDevicePixelRatio(dpr);
+    }
+    QImage view(store.bits(), size.width(), size.height(), store.bytesPerLine(), QImage::Format_RGB32);
+    view.setDevicePixelRatio(dpr);
+    return view;
 }
 
 std::array<QRect, 3> GraphExPlot::panelRects(int plotX, QSize plotSize) const
@@ -140,14 +158,17 @@ void GraphExPlot::drawGrid(QPainter &p, const QSizeF &size) const
     const GraphExTheme theme = m_owner.ConfigView()->Theme();
     const bool less = m_owner.ConfigView()->IsLessGrid();
     const double W = size.width(), H = size.height();
-    p.fillRect(QRectF(QPointF(0, 0), size), theme.GridBackground);
+    // At one device pixel per pixel everything is filled as whole-pixel rectangles:
+    // the painter sends a rectangle with a fractional edge, and each half-pixel
+    // line, through span fills that it hands to threads. Its half-pixel lines are
+    // one pixel wide at half the alpha; the rectangles give the same pixels.
+    const bool plain = p.device()->devicePixelRatioF() == 1 && p.transform().isIdentity();
+    if (plain)
+        p.fillRect(QRect(QPoint(0, 0), size.toSize()), theme.GridBackground);
+    else
+        p.fillRect(QRectF(QPointF(0, 0), size), theme.GridBackground);
     if (!m_owner.ConfigView()->IsShowGrid())
         return;
-    // The lines are half a pixel wide. At one device pixel per pixel the painter
-    // draws them one pixel wide at half the alpha, with every long line cut into
-    // span batches handed to threads; filled one-pixel rectangles give the same
-    // pixels without that.
-    const bool plain = p.device()->devicePixelRatioF() == 1 && p.transform().isIdentity();
     auto half = [](QColor c) {
         c.setAlpha(c.alpha() / 2);
         return c;

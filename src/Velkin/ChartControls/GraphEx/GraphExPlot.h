@@ -39,6 +39,9 @@ public:
     // Draws everything into p (the widget's own paint and the benchmark).
     void Render(QPainter &p);
 
+    // How many times the grid was drawn (for a new height, theme or density).
+    long GridBuilds = 0;
+
 protected:
     bool event(QEvent *) override;
     void paintEvent(QPaintEvent *) override;
@@ -56,6 +59,10 @@ private:
     void drawGrid(QPainter &p, const QSizeF &size) const;
     void drawAxes(QPainter &p) const;
     void drawCurves(QImage &image) const;
+    // An image of size over the memory of store, which grows only with the widget:
+    // the plot's width changes with the width of the Y labels, and fresh memory
+    // for a plot costs milliseconds of page faults in the frame that first fills it.
+    QImage viewInto(QImage &store, QSize size, qreal dpr) const;
     // The parts of the widget the plot image does not cover, and their labels.
     std::array<QRect, 3> panelRects(int plotX, QSize plotSize) const;
     void drawPanels(const std::array<QRect, 3> &panels, qreal dpr);
@@ -64,9 +71,9 @@ private:
     QPointF toPlot(QPointF widgetPos) const;
 
     GraphEx &m_owner;
+    QImage m_gridStore, m_curvesStore;
     QImage m_grid;
     bool m_gridValid = false;
-    QSize m_gridSize;
     // Both label panels; the part under the plot is not used.
     QPixmap m_axes;
     std::array<double, 8> m_axesKey{};

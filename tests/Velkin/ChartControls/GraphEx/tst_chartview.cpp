@@ -1042,6 +1042,28 @@ private slots:
         QTRY_VERIFY(paints.count > 0);
     }
 
+    // Data that widens the Y labels narrows the plot; the grid, anchored at the
+    // plot's left edge, is not drawn again for that, only for a new height.
+    void gridIsNotRedrawnWhenTheLabelsWiden()
+    {
+        auto g = makeChartWithData(100, 10);
+        QVERIFY(g);
+        GraphExPlot *plot = g->Plot();
+        plot->grab();
+        const long builds = plot->GridBuilds;
+        const double left = plot->PlotLeft();
+        for (int i = 0; i < 10; ++i)
+            g->GraphAddPoint("a", -123456.0 * i);
+        g->RedrawGraph(true);
+        plot->grab();
+        QVERIFY(plot->PlotLeft() > left + 10);
+        QCOMPARE(plot->GridBuilds, builds);
+        g->resize(g->width(), g->height() + 40);
+        QCoreApplication::processEvents();
+        plot->grab();
+        QCOMPARE(plot->GridBuilds, builds + 1);
+    }
+
     // The grid's half-pixel lines, filled as one-pixel rectangles, look as the
     // painter draws them, for both themes and densities.
     void gridLooksAsThePainterDrawsIt_data()
@@ -1102,14 +1124,17 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("width");
-        QTest::newRow("rgb32") << int(QImage::Format_RGB32) << 1;
-        QTest::newRow("argb32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1;
-        QTest::newRow("a wide one between") << int(QImage::Format_RGB32) << 3;
+        QTest::addColumn<int>("spread"); // rows a column's run may span
+        QTest::newRow("noisy") << int(QImage::Format_RGB32) << 1 << 120;
+        QTest::newRow("smooth") << int(QImage::Format_RGB32) << 1 << 6;
+        QTest::newRow("argb32 premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1 << 120;
+        QTest::newRow("a wide one between") << int(QImage::Format_RGB32) << 3 << 120;
     }
     void denseTracesBlendAsFilledColumns()
     {
         QFETCH(int, format);
         QFETCH(int, width);
+        QFETCH(int, spread);
         // Not a multiple of four columns wide.
         const QSize size(203, 120);
         QImage background(size, QImage::Format(format));
@@ -1127,8 +1152,10 @@ private slots:
         for (int t = 0; t < 3; ++t) {
             std::vector<std::pair<int, int>> ends;
             for (int c = 0; c < size.width(); ++c) {
-                const int a = int(rng.bounded(size.height()));
-                const int b = t == 2 && c % 5 == 0 ? a : int(rng.bounded(size.height()));
+                // Smooth traces wander slowly around their own height.
+                const int centre = spread >= size.height() ? 0 : 20 + 35 * t + int(10 * std::sin(c / 9.0));
+                const int a = std::min(centre + int(rng.bounded(spread)), size.height() - 1);
+                const int b = t == 2 && c % 5 == 0 ? a : std::min(centre + int(rng.bounded(spread)), size.height() - 1);
                 const bool empty = t == 1 && (c < 2 || c > size.width() - 4);
                 ends.push_back(empty ? std::pair(-1, -1) : std::pair(a, b));
                 if (!empty)
