@@ -9,6 +9,8 @@
 //  - Flood: the data written as fast as the kernel takes it (BENCH_UART_MB,
 //    50 MiB; the baseline gets BENCH_UART_BASELINE_MB, 5 MiB, as it slows down
 //    with its document); MiB/s, the longest stall and the peak RSS matter.
+// The writer thread stands for the far end of the line: its CPU time is left out
+// of the road's.
 // Every case checks that every byte arrived and that the view shows exactly what
 // was sent (the newest part of it where the line limit dropped the oldest lines).
 // The peak RSS leaves out the benchmark's own copy of the data; the expected
@@ -43,6 +45,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +64,13 @@ double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Bytes of data the benchmark itself holds (not part of the road's memory).
@@ -139,12 +149,18 @@ bool writeAll(int fd, const char *p, qint64 n)
     return true;
 }
 
-// Writes everything at the master from its own thread: paced, or as fast as it goes.
-std::thread writer(int fd, const QByteArray *data, bool paced)
+// Writes everything at the master from its own thread: paced, or as fast as it
+// goes. When it ends, its CPU time is in *cpu.
+std::thread writer(int fd, const QByteArray *data, bool paced, std::atomic<double> *cpu)
 {
     g_stopWriting = false;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return std::thread([fd, data, paced] {
+    return std::thread([fd, data, paced, cpu] {
+        struct Spent
+        {
+            std::atomic<double> *cpu;
+            ~Spent() { cpu->store(threadCpuSeconds()); }
+        } spent{cpu};
         if (!paced) {
             writeAll(fd, data->constData(), data->size());
             return;
@@ -356,13 +372,15 @@ Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
     sinceTick.start();
     probe.start();
     check.start();
-    std::thread w = writer(pty.masterFd(), &data, paced);
+    std::atomic<double> writerCpu{0};
+    std::thread w = writer(pty.masterFd(), &data, paced, &writerCpu);
     loop.exec();
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
-    f.cpuPerMiB = (cpuSeconds() - cpu0) / (double(std::max<qint64>(1, road.BytesIn())) / MiB);
+    const double cpu = cpuSeconds() - cpu0;
     f.peakMiB = peakRssMiB();
     g_stopWriting = true;
     w.join();
+    f.cpuPerMiB = std::max(0.0, cpu - writerCpu.load()) / (double(std::max<qint64>(1, road.BytesIn())) / MiB);
     return f;
 }
 

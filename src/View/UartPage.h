@@ -106,9 +106,10 @@ public:
     // Received text, in UTF-16 units, that may wait for the GUI before the read
     // thread holds back.
     static constexpr qsizetype MaxPendingUnits = 8 << 20;
-    // How often received text goes to the view while data keeps streaming, and
-    // the amount waiting from which it goes every frame all the same.
-    static constexpr int ReceiveStreamIntervalMs = 50;
+    // How often received text goes to the view while data keeps streaming (as
+    // often as the view paints then: one batch a frame), and the amount waiting
+    // from which it goes every frame all the same.
+    static constexpr int ReceiveStreamIntervalMs = 250;
     static constexpr qsizetype FloodUnits = 64 * 1024;
     // Chooses the file to send / the stream file without a picker.
     void SetSendFile(const QString &path);

@@ -254,6 +254,45 @@ private slots:
         QVERIFY2(saved == expected, qPrintable(firstDifference(saved)));
     }
 
+
+    // A new count repaints its label and relays out nothing, unless it needs
+    // more room; the label always shows the whole number.
+    void countersRelayOutOnlyToGrow()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        auto *counter = rig.el<QLabel>("ReadCounterTxt");
+        struct LayoutLog : QObject
+        {
+            int requests = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                requests += e->type() == QEvent::LayoutRequest ? 1 : 0;
+                return false;
+            }
+        } log;
+        const QByteArray chunk(100, 'x');
+        qint64 sent = 0;
+        auto receive = [&] {
+            QVERIFY(pty.writeMaster(chunk));
+            sent += chunk.size();
+            QTRY_COMPARE(counter->text(), QString::number(sent));
+            QTest::qWait(20);
+        };
+        receive();
+        for (QWidget *w = counter->parentWidget(); w; w = w->parentWidget())
+            w->installEventFilter(&log);
+        for (int i = 0; i < 8; ++i) // 200 .. 900: as many digits
+            receive();
+        QCOMPARE(log.requests, 0);
+        receive(); // 1000
+        QVERIFY(log.requests > 0);
+        QVERIFY(counter->width() >= counter->sizeHint().width());
+        QCOMPARE(counter->text(), QStringLiteral("1000"));
+    }
+
     void panelRowSendsThroughThePage()
     {
         Rig rig;

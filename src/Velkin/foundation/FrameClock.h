@@ -18,7 +18,7 @@ public:
     static constexpr int FrameIntervalMs = 16;
     static constexpr int StreamIntervalMs = 250;
     // How long requests must keep coming before the interval stretches.
-    static constexpr int StreamAfterMs = 500;
+    static constexpr int StreamAfterMs = 200;
 
     // streamIntervalMs = FrameIntervalMs: never stretches.
     explicit FrameClock(std::function<void()> step, int streamIntervalMs = StreamIntervalMs,

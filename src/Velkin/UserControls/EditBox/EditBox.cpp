@@ -4,6 +4,7 @@
 #include "Velkin/UserControls/EditBox/EditBoxStatus.h"
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
+#include "Velkin/UserControls/EditBox/SteadyScrollBar.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -40,6 +41,7 @@ void EditBox::init()
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -74,8 +76,10 @@ void EditBox::init()
     });
     m_progressTimer.setInterval(30);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        if (m_jobProgress && m_jobProgressTotal > 0)
+        if (m_jobProgress && m_jobProgressTotal > 0) {
             ProgressBar->setValue(int(std::min<qint64>(100, m_jobProgress->load() * 100 / m_jobProgressTotal)));
+            ProgressBar->setVisible(true);
+        }
     });
     connect(&m_jobWatcher, &QFutureWatcher<void>::finished, this, &EditBox::jobFinished);
     connect(&Text, &TextServices::TextTrimmed, this, &EditBox::onTextTrimmed);

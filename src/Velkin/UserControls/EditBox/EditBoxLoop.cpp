@@ -93,9 +93,10 @@ void EditBox::startJob(std::function<void()> work, std::function<void()> commit,
     m_jobCommit = std::move(commit);
     m_jobProgress = std::move(progress);
     m_jobProgressTotal = progressTotal;
+    // The bar shows from the first progress step on: a job that is over by then
+    // (most appends of received text) never flashes it, nor relays out the view.
     if (progressTotal > ProgressMinChars && m_jobProgress) {
         ProgressBar->setValue(0);
-        ProgressBar->setVisible(true);
         m_progressTimer.start();
     }
     m_jobWatcher.setFuture(QtConcurrent::run(EditBoxThreadPool(), [work = std::move(work)] {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -732,6 +733,77 @@ private slots:
         QCOMPARE(onScreen(box->viewport()), rendered(box->viewport()));
         if (maxLines)
             QVERIFY(box->Text.Base() > 0 && box->Text.LinesLength() <= maxLines + 1);
+    }
+
+    // Text growing at the end moves the scroll bar's range and value every frame;
+    // the bar is painted again only when that changes what it shows.
+    void scrollBarPaintedWhenItsLookChanges_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("handle at its smallest, at the end") << 5000 << false;
+        QTest::newRow("handle still shrinking") << 30 << true;
+    }
+    void scrollBarPaintedWhenItsLookChanges()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, painted);
+        auto box = makeBox(std::make_shared<FakeMeasurer>());
+        box->SetIsReadOnly(true);
+        QString many;
+        for (int i = 0; i < lines; ++i)
+            many += QString("line %1\n").arg(i);
+        box->AppendAsync(many, true);
+        waitIdle(*box);
+        QTest::qWait(50);
+        QScrollBar *bar = box->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        PaintLog paints(bar);
+        for (int i = 0; i < 10; ++i) {
+            box->AppendAsync(QString("more %1\n").arg(i), true);
+            waitIdle(*box);
+            QTest::qWait(30); // a frame of its own
+        }
+        QCOMPARE(box->VerticalOffset(), double(bar->maximum()));
+        QCOMPARE(paints.count > 0, painted);
+        QCOMPARE(onScreen(bar), rendered(bar));
+        // Scrolled away from the end, the handle moves and is painted there.
+        bar->setValue(0);
+        QTest::qWait(50);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(onScreen(bar), rendered(bar));
+    }
+
+    // The progress bar of a layout on the pool shows from its first progress step
+    // (30 ms) on: an append that is over sooner never flashes it.
+    void progressBarWaitsForTheFirstStep()
+    {
+        auto box = makeBox();
+        waitIdle(*box);
+        auto *bar = box->findChild<QProgressBar *>();
+        QVERIFY(bar);
+        struct ShowLog : QObject
+        {
+            QElapsedTimer since;
+            QList<qint64> shownAt;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show)
+                    shownAt << since.elapsed();
+                return false;
+            }
+        } log;
+        bar->installEventFilter(&log);
+        QString text;
+        for (int i = 0; text.size() < 100'000; ++i) // laid out on the pool
+            text += QString("line %1 of the received text\n").arg(i);
+        log.since.start();
+        box->AppendAsync(text, true);
+        waitIdle(*box);
+        QVERIFY(!bar->isVisible());
+        for (qint64 at : std::as_const(log.shownAt))
+            QVERIFY2(at >= 30, qPrintable(QString("shown %1 ms after the append").arg(at)));
+        QCOMPARE(box->TextLength(), int(text.size()));
     }
 
     void destroyedWhileWorking()
