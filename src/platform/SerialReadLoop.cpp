@@ -1,7 +1,9 @@
 #include "platform/SerialReadLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -13,6 +15,7 @@ struct SerialReadLoop::State
     int fd = -1;
     int stopFd = -1;
     std::atomic<bool> stop{false};
+    std::atomic<quint64> reads{0};
     DataHandler onData;
     HangUpHandler onHangUp;
     std::thread thread;
@@ -52,6 +55,11 @@ int SerialReadLoop::StopFd() const
 bool SerialReadLoop::IsLoopThread() const
 {
     return m_state->thread.joinable() && std::this_thread::get_id() == m_state->threadId;
+}
+
+quint64 SerialReadLoop::Reads() const
+{
+    return m_state->reads.load(std::memory_order_relaxed);
 }
 
 bool SerialReadLoop::Start()
@@ -94,19 +102,30 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     SerialReadLoop::State &s = *sp;
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous = Clock::now();
-    // One array for every read: a handler that keeps the bytes shares it, and the
-    // next read then writes into a fresh copy (data() detaches).
-    QByteArray chunk;
-    auto readChunk = [&] {
-        chunk.resize(SerialReadLoop::ChunkSize);
-        const ssize_t n = ::read(s.fd, chunk.data(), size_t(chunk.size()));
-        chunk.resize(n > 0 ? qsizetype(n) : 0);
-        return n;
-    };
+    char buffer[SerialReadLoop::ReadSize];
     // A descriptor that does not block can be read on after a full read without
     // a poll: half the system calls while data floods in.
     const int flags = ::fcntl(s.fd, F_GETFL);
     const bool readAhead = flags >= 0 && (flags & O_NONBLOCK);
+    const auto readSome = [&] {
+        const ssize_t n = ::read(s.fd, buffer, sizeof buffer);
+        s.reads.fetch_add(1, std::memory_order_relaxed);
+        return n;
+    };
+    // One array for every piece: a handler that keeps the bytes shares it, and
+    // the next piece then goes into a fresh copy (data() detaches).
+    QByteArray piece;
+    // The first piece of a read carries the time since the wake-up before.
+    const auto handOn = [&](ssize_t n, Clock::time_point readAt) {
+        for (ssize_t off = 0; off < n && !s.stop.load(); off += SerialReadLoop::ChunkSize) {
+            const Clock::time_point t = off == 0 ? readAt : Clock::now();
+            const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous);
+            previous = t;
+            piece.resize(qsizetype(std::min<ssize_t>(SerialReadLoop::ChunkSize, n - off)));
+            std::memcpy(piece.data(), buffer + off, size_t(piece.size()));
+            s.onData(piece, interval);
+        }
+    };
     while (!s.stop.load()) {
         pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
@@ -118,29 +137,29 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
         if (s.stop.load() || (fds[1].revents & POLLIN))
             return;
         const Clock::time_point now = Clock::now();
-        const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(now - previous);
-        previous = now;
         bool hangUp = false;
         if (fds[0].revents & POLLIN) {
-            ssize_t n = readChunk();
+            ssize_t n = readSome();
             if (n > 0) {
-                s.onData(chunk, interval);
-                while (readAhead && n == ssize_t(SerialReadLoop::ChunkSize) && !s.stop.load()) {
-                    n = readChunk();
+                handOn(n, now);
+                while (readAhead && n == ssize_t(sizeof buffer) && !s.stop.load()) {
+                    n = readSome();
                     if (n <= 0)
                         break; // nothing more, or a hang-up the next poll reports
-                    const Clock::time_point t = Clock::now();
-                    s.onData(chunk, std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous));
-                    previous = t;
+                    handOn(n, Clock::now());
                 }
                 continue;
             }
+            previous = now;
             if (n == 0)
                 hangUp = true;
             else if (errno != EAGAIN && errno != EINTR)
                 hangUp = true;
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            previous = now;
             hangUp = true;
+        } else {
+            previous = now;
         }
         if (hangUp)
             break;

@@ -6,14 +6,17 @@
 #include <memory>
 
 // The receive loop of an open device on a thread of its own: poll on the device
-// and on an eventfd (no timeouts), reads of at most ChunkSize bytes, the time
-// between wake-ups from a monotonic clock. A hang-up (POLLHUP/POLLERR, or a
+// and on an eventfd (no timeouts), data handed on in pieces of at most ChunkSize
+// bytes with the time between them from a monotonic clock. The device is read
+// ReadSize bytes at a time (a tty's whole buffer): one system call for what a
+// line brings in at once, where reads of ChunkSize would take four or more. A hang-up (POLLHUP/POLLERR, or a
 // zero-byte read after POLLIN) is reported once and ends the loop, it never spins.
 // The loop does not own the device's descriptor.
 class SerialReadLoop
 {
 public:
     static constexpr int ChunkSize = 256;
+    static constexpr int ReadSize = 4096;
 
     using DataHandler = std::function<void(const QByteArray &bytes, std::chrono::nanoseconds interval)>;
     using HangUpHandler = std::function<void()>;
@@ -33,6 +36,8 @@ public:
     // Readable once Stop was asked for; writers poll it to give up at once.
     int StopFd() const;
     bool IsLoopThread() const;
+    // Reads of the device so far.
+    quint64 Reads() const;
 
     struct State; // shared with the thread, which may outlive a detaching Stop
 

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <poll.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -142,6 +143,41 @@ private slots:
         const int stop = ::eventfd(1, EFD_CLOEXEC);
         QVERIFY(!device->WriteAll(block, std::numeric_limits<int>::max(), stop));
         ::close(stop);
+    }
+
+    // What the line brought in at once is taken in one read, and handed on in
+    // order, in pieces of at most ChunkSize bytes.
+    void readLoopTakesABurstInOneRead()
+    {
+        PtyPair pty;
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QByteArray sent;
+        for (int i = 0; i < 1000; ++i)
+            sent.append(char(i * 13));
+        QVERIFY(pty.writeMaster(sent));
+        // The burst waits in the tty before the loop starts.
+        pollfd pfd{device->Fd(), POLLIN, 0};
+        QCOMPARE(::poll(&pfd, 1, 5000), 1);
+        QTest::qWait(50);
+        QMutex lock;
+        QByteArray received;
+        QList<int> pieces;
+        SerialReadLoop loop(
+            device->Fd(),
+            [&](const QByteArray &bytes, std::chrono::nanoseconds) {
+                QMutexLocker l(&lock);
+                received += bytes;
+                pieces << int(bytes.size());
+            },
+            [] {});
+        QVERIFY(loop.Start());
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return received.size(); }(), sent.size(), 5000);
+        QMutexLocker l(&lock);
+        QCOMPARE(received, sent);
+        QCOMPARE(pieces, (QList<int>{256, 256, 256, 232}));
+        QCOMPARE(loop.Reads(), quint64(1));
     }
 
     void readLoopChunksAndHangUp()
