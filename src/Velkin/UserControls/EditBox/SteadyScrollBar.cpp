@@ -2,8 +2,30 @@
 
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <cmath>
+#include <limits>
 
 SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
+
+void SteadyScrollBar::initStyleOption(QStyleOptionSlider *option) const
+{
+    QScrollBar::initStyleOption(option);
+    // Over this range the style places the handle in floating point and
+    // truncates: at the end of a growing range it flips between two pixels. Scaled
+    // into the range the style computes exactly, the handle keeps its place.
+    constexpr qint64 Exact = std::numeric_limits<int>::max() / 4096;
+    const qint64 range = qint64(option->maximum) - option->minimum;
+    if (range <= Exact)
+        return;
+    const double k = double(Exact) / double(range);
+    const auto scaled = [&](int v) { return int(std::lround(double(qint64(v) - option->minimum) * k)); };
+    option->sliderPosition = scaled(option->sliderPosition);
+    option->sliderValue = scaled(option->sliderValue);
+    option->pageStep = std::max(1, int(std::lround(option->pageStep * k)));
+    option->singleStep = std::max(1, int(std::lround(option->singleStep * k)));
+    option->minimum = 0;
+    option->maximum = int(Exact);
+}
 
 SteadyScrollBar::Look SteadyScrollBar::currentLook() const
 {

@@ -14,6 +14,7 @@ public:
     explicit SteadyScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
 
 protected:
+    void initStyleOption(QStyleOptionSlider *option) const override;
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
 
