@@ -254,7 +254,6 @@ private slots:
         QVERIFY2(saved == expected, qPrintable(firstDifference(saved)));
     }
 
-
     // A new count repaints its label and relays out nothing, unless it needs
     // more room; the label always shows the whole number.
     void countersRelayOutOnlyToGrow()
