@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,36 +25,38 @@ bool isHexTextChar(char16_t c)
     return isHexDigit(c) || c == u' ' || c == u'\r' || c == u'\n';
 }
 
-// "XX" of every byte value, the two characters in one 32-bit word (the first
-// in the low half), so that a byte costs one look-up and two stores.
-struct HexPairs
+// "XX " of every byte value, and one unit to spare, so that a byte costs one
+// look-up and one eight-byte copy.
+struct HexTriples
 {
-    quint32 pair[256];
-    constexpr HexPairs() : pair()
+    char16_t units[256][4];
+    constexpr HexTriples() : units()
     {
-        for (int b = 0; b < 256; ++b)
-            pair[b] = quint32(kHexDigits[b >> 4]) | quint32(kHexDigits[b & 0x0F]) << 16;
+        for (int b = 0; b < 256; ++b) {
+            units[b][0] = char16_t(kHexDigits[b >> 4]);
+            units[b][1] = char16_t(kHexDigits[b & 0x0F]);
+            units[b][2] = u' ';
+        }
     }
 };
-constexpr HexPairs kHexPairs;
+constexpr HexTriples kHexTriples;
 
 void appendHex(QString &out, const char *data, qsizetype n)
 {
     const qsizetype at = out.size();
-    out.resize(at + n * 3);
+    // Each copy writes four units, the last of them overwritten by the next
+    // byte's: one unit of room more than the text needs.
+    out.resize(at + n * 3 + 1);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + at;
-    for (qsizetype i = 0; i < n; ++i, dst += 3) {
-        const quint32 pair = kHexPairs.pair[static_cast<unsigned char>(data[i])];
-        dst[0] = char16_t(pair);
-        dst[1] = char16_t(pair >> 16);
-        dst[2] = u' ';
-    }
+    for (qsizetype i = 0; i < n; ++i, dst += 3)
+        std::memcpy(dst, kHexTriples.units[static_cast<unsigned char>(data[i])], sizeof kHexTriples.units[0]);
+    out.resize(at + n * 3);
 }
 
 QString hexOf(const char *data, qsizetype n)
 {
     QString out;
-    out.reserve(n * 3);
+    out.reserve(n * 3 + 1);
     appendHex(out, data, n);
     return out;
 }
