@@ -278,6 +278,7 @@ private:
     std::vector<QString> m_spareTexts;   // under m_pendingLock: given to the view
     qsizetype m_pendingUnits = 0;        // under m_pendingLock
     bool m_stepPosted = false;           // under m_pendingLock
+    bool m_floodPosted = false;          // under m_pendingLock
     std::atomic<bool> m_closing{false};  // the page goes: the read thread does not wait
     QWaitCondition m_pendingTaken;
     std::unique_ptr<FrameClock> m_receiveFrame;

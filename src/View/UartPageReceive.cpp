@@ -74,6 +74,11 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
     }
     if (!std::exchange(m_stepPosted, true))
         QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
+    // A flood that fills a text of the view's step while the step waits for the
+    // stream interval: one more event, so that the step goes at the next frame
+    // (the read thread would otherwise soon hold back for it).
+    else if (m_pendingUnits > PendingTextUnits && !std::exchange(m_floodPosted, true))
+        QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
 }
 
 void UartPage::pendTextLocked(const QString &text)
@@ -139,6 +144,7 @@ void UartPage::showReceived()
         texts.swap(m_pendingTexts);
         m_pendingUnits = 0;
         m_stepPosted = false;
+        m_floodPosted = false;
     }
     m_pendingTaken.wakeAll();
     m_inReceiveStep = true;

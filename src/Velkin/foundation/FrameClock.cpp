@@ -16,8 +16,15 @@ int FrameClock::IntervalMs() const
 
 void FrameClock::Request(bool busy)
 {
-    if (m_pending)
+    if (m_pending) {
+        // Work piled up while the step waits for a stream's interval.
+        if (busy && m_last.isValid() && m_timer.isActive()) {
+            const qint64 wait = std::max<qint64>(0, FrameIntervalMs - m_last.elapsed());
+            if (wait < m_timer.remainingTime())
+                m_timer.start(int(wait));
+        }
         return;
+    }
     m_pending = true;
     qint64 wait = 0;
     if (m_last.isValid()) {

@@ -24,11 +24,14 @@ public:
     explicit FrameClock(std::function<void()> step, int streamIntervalMs = StreamIntervalMs,
                         QObject *parent = nullptr);
 
-    // busy: a lot of work waits; the step runs after one frame even in a stream.
+    // busy: a lot of work waits; the step runs after one frame even in a stream,
+    // also when it was requested before and waits for the stream interval.
     void Request(bool busy = false);
     // Runs a requested step now (nothing when none is waiting).
     void Flush();
     bool IsPending() const { return m_pending; }
+    // How long a requested step still waits, in ms (-1: none requested).
+    int RemainingMs() const { return m_pending ? m_timer.remainingTime() : -1; }
     // The interval the next step waits for.
     int IntervalMs() const;
     // Steps run so far.
