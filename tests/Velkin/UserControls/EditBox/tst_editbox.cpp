@@ -222,7 +222,11 @@ private slots:
             QTest::qWait(5);
         producer.join();
         waitIdle(*box);
-        QVERIFY(textOf(*box).endsWith(QString(last).replace("\n", "\r\n")));
+        // The layout for the scroll bar that appeared can come after the last
+        // batch; the line limit is applied by the batch after it.
+        box->AppendAsync(QStringLiteral("end\n"), true);
+        waitIdle(*box);
+        QVERIFY(textOf(*box).endsWith(QString(last).replace("\n", "\r\n") + QStringLiteral("end\r\n")));
         QVERIFY(box->Text.LinesLength() <= 5005);
         QCOMPARE(box->Text.EditingCursorIndex(), box->TextLength());
         QScrollBar *bar = box->verticalScrollBar();
