@@ -14,9 +14,11 @@
 #include <utility>
 
 namespace {
-// Work up to these sizes runs inline: at serial rates a batch is a few hundred
-// characters and a pool round trip would cost more than it saves.
-constexpr qsizetype InlineAppendUnits = 64 * 1024;
+// Work up to these sizes runs inline: at serial rates a batch is at most a frame
+// of a fast line (a quarter second of 1.5 Mbaud shown in hexadecimal is 112 Ki
+// characters, well under a millisecond to lay out) and a pool round trip would
+// cost more than it saves.
+constexpr qsizetype InlineAppendUnits = 256 * 1024;
 constexpr int InlineLayoutChars = 64 * 1024;
 // A batch is capped so that committing it stays a short step on the GUI thread;
 // texts beyond it wait for the next batch.

@@ -826,7 +826,7 @@ private slots:
         } log;
         bar->installEventFilter(&log);
         QString text;
-        for (int i = 0; text.size() < 100'000; ++i) // laid out on the pool
+        for (int i = 0; text.size() < 300'000; ++i) // laid out on the pool
             text += QString("line %1 of the received text\n").arg(i);
         log.since.start();
         box->AppendAsync(text, true);
