@@ -34,6 +34,7 @@
 #include "View/ChartPageStream.h"
 #include "Velkin/ChartControls/ChartTextParser.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/ReadBytesEventArgs.h"
@@ -126,6 +127,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *e) override
     {
+        // A frame of the chart, however it is delivered (a window update, or a
+        // paint sent from within another step).
+        if (measuring && inTick && e->type() == QEvent::Paint && receiver == plot)
+            ++tickFrames;
         if (!measuring || depth > 0 || receiver == ignored) {
             ++depth;
             const bool r = QApplication::notify(receiver, e);
@@ -138,8 +143,6 @@ public:
             if (auto *t = qobject_cast<QTimer *>(receiver); t && t->interval() == 100)
                 closeTick(true);
         }
-        if (e->type() == QEvent::UpdateRequest && inTick)
-            ++tickFrames;
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuMs();
         const bool r = QApplication::notify(receiver, e);
@@ -199,6 +202,8 @@ public:
 
     bool measuring = false;
     QObject *ignored = nullptr;
+    // The widget the chart is drawn in: its paints are the chart's frames.
+    QObject *plot = nullptr;
     double worstStepMs = 0;
     // The most CPU time one step took: a worst step far above it was waiting for
     // a core, not working.
@@ -212,7 +217,7 @@ public:
     double worstTickAtS = 0;
     double sumTickMs = 0;
     long ticks = 0;
-    // The most frames (window updates) one tick window held.
+    // The most chart frames one tick window held.
     int mostFrames = 0;
 
 private:
@@ -233,6 +238,8 @@ struct Page
 {
     virtual ~Page() = default;
     virtual QWidget *widget() = 0;
+    // The widget the chart itself is painted in.
+    virtual QWidget *plot() = 0;
     // The values a line holds, oldest first.
     virtual std::vector<double> values(int line) const = 0;
     virtual long count(int line) const = 0;
@@ -255,6 +262,7 @@ struct OurPage : Page
         base = prefill;
     }
     QWidget *widget() override { return page.get(); }
+    QWidget *plot() override { return page->Graph->Plot(); }
     std::vector<double> values(int line) const override
     {
         return page->Graph->Model().lines[size_t(line)].Point;
@@ -356,6 +364,7 @@ struct QtChartsPage : Page
     }
 
     QWidget *widget() override { return &root; }
+    QWidget *plot() override { return view->viewport(); }
     std::vector<double> values(int line) const override
     {
         std::vector<double> out;
@@ -521,6 +530,7 @@ void PageCase(benchmark::State &state, const std::string &name, bool flood, Kind
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
         const long want = page->expected(long(feed.values[0].size()));
+        app()->plot = page->plot();
         const double timeout = flood ? 120 : lineRateSeconds() + 60;
         const Figures f = run(
             port, feed.text, flood ? 0 : LineRate,
@@ -531,6 +541,7 @@ void PageCase(benchmark::State &state, const std::string &name, bool flood, Kind
                 return true;
             },
             timeout);
+        app()->plot = nullptr;
         // The newest values must be exactly the ones sent, in order.
         bool right = f.complete;
         for (int l = 0; right && l < Lines; ++l) {
@@ -587,14 +598,18 @@ void printTable()
 {
     std::printf("\nchart page, 8 lines, %d x %d, X range %d (same feed, same statistic for both)\n", Width, Height,
                 XRange);
-    std::printf("ticks: from one 100 ms tick to the next, everything the GUI thread did\n");
+    std::printf("tick: everything the GUI thread did from one 100 ms tick to the next (flooded, the page parses\n"
+                "a tick's text over many steps and is busy all the time: there the step and the gap show how long\n"
+                "the loop was held); frames: the most frames of the chart one tick drew\n");
     std::printf("%-26s %-9s %8s %8s %8s %7s %8s %8s %10s %6s %6s  %s\n", "case", "page", "tick ms", "tick cpu",
                 "mean ms", "frames", "step ms", "gap ms", "cpu-s/MiB", "lag s", "MiB/s", "worst tick, worst step");
     for (const auto &[k, r] : g_rows) {
         const auto slash = k.rfind('/');
-        std::printf("%-26s %-9s %8.2f %8.2f %8.2f %7d %8.2f %8.2f %10.3f %6.2f %6.2f  at %.1f s, %s\n",
+        // A flood ends with its last point, before the frame that shows it.
+        const std::string frames = k.rfind("flood", 0) == 0 ? "-" : std::to_string(r.f.mostFrames);
+        std::printf("%-26s %-9s %8.2f %8.2f %8.2f %7s %8.2f %8.2f %10.3f %6.2f %6.2f  at %.1f s, %s\n",
                     k.substr(0, slash).c_str(), k.substr(slash + 1).c_str(), r.f.worstTickMs, r.f.worstTickCpuMs,
-                    r.f.meanTickMs, r.f.mostFrames, r.f.worstStepMs, r.f.worstGapMs, r.addedCpuPerMiB, r.f.lagS,
+                    r.f.meanTickMs, frames.c_str(), r.f.worstStepMs, r.f.worstGapMs, r.addedCpuPerMiB, r.f.lagS,
                     r.mib / r.f.wallS, r.f.worstTickAtS, r.f.worstWhat.c_str());
     }
 }
