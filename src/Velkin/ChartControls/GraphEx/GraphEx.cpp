@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "Velkin/ChartControls/ChartNumber.h"
-#include "Velkin/ChartControls/GraphEx/FollowingScrollBar.h"
+#include "Velkin/UserControls/SteadyScrollBar.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/NotificationDialog.h"
@@ -30,8 +30,8 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_plot = new GraphExPlot(*this);
     m_model.MeasureText = [this](const QString &s) { return QFontMetricsF(m_plot->font()).horizontalAdvance(s); };
 
-    m_hScroll = new FollowingScrollBar(Qt::Horizontal);
-    m_vScroll = new FollowingScrollBar(Qt::Vertical);
+    m_hScroll = new SteadyScrollBar(Qt::Horizontal);
+    m_vScroll = new SteadyScrollBar(Qt::Vertical);
     m_hScroll->setObjectName(QStringLiteral("HScroll"));
     m_vScroll->setObjectName(QStringLiteral("VScroll"));
     m_vScroll->setEnabled(false);

@@ -10,7 +10,7 @@
 #include "Velkin/ChartControls/NameString.h"
 #include "Velkin/ChartControls/GraphEx/GraphExVm.h"
 
-class FollowingScrollBar;
+class SteadyScrollBar;
 class GraphExConfigView;
 class GraphExPlot;
 class QLabel;
@@ -141,8 +141,8 @@ private:
     GraphExConfigView *m_configView;
     GraphExVm *m_vm;
     GraphExPlot *m_plot;
-    FollowingScrollBar *m_hScroll;
-    FollowingScrollBar *m_vScroll;
+    SteadyScrollBar *m_hScroll;
+    SteadyScrollBar *m_vScroll;
     QScrollArea *m_setPanel;
     QLabel *m_lineNames;
     QToolButton *m_pauseBtn;

@@ -4,7 +4,7 @@
 #include "Velkin/UserControls/EditBox/EditBoxStatus.h"
 #include "Velkin/UserControls/EditBox/GlyphRunPainter.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
-#include "Velkin/UserControls/EditBox/SteadyScrollBar.h"
+#include "Velkin/UserControls/SteadyScrollBar.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

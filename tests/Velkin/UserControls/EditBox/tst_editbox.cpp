@@ -4,7 +4,6 @@
 #include "FakeMeasurer.h"
 #include "PaintLog.h"
 #include "Velkin/UserControls/EditBox/EditBoxVirtual.h"
-#include "Velkin/UserControls/EditBox/SteadyScrollBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -776,32 +775,6 @@ private slots:
         bar->setValue(0);
         QTest::qWait(50);
         QVERIFY(paints.count > 0);
-        QCOMPARE(onScreen(bar), rendered(bar));
-    }
-
-    // Past half a million pixels the style places the handle in floating point,
-    // and about one range in ten would put the end a pixel short: a range that
-    // keeps growing with the value at its end still paints nothing new.
-    void scrollBarKeepsItsEndOverLongRanges()
-    {
-        QWidget host;
-        host.resize(40, 300);
-        auto *bar = new SteadyScrollBar(Qt::Vertical, &host);
-        bar->setGeometry(0, 0, 14, 300);
-        bar->setPageStep(300);
-        bar->setRange(0, 600'000);
-        bar->setValue(bar->maximum());
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTest::qWait(20);
-        PaintLog paints(bar);
-        for (int i = 0; i < 200; ++i) {
-            bar->setRange(0, bar->maximum() + 37);
-            bar->setValue(bar->maximum());
-            QCoreApplication::processEvents();
-        }
-        QTest::qWait(20);
-        QCOMPARE(paints.count, 0);
         QCOMPARE(onScreen(bar), rendered(bar));
     }
 

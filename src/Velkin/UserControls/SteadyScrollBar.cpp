@@ -1,4 +1,4 @@
-#include "Velkin/UserControls/EditBox/SteadyScrollBar.h"
+#include "Velkin/UserControls/SteadyScrollBar.h"
 
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -6,6 +6,18 @@
 #include <limits>
 
 SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
+
+void SteadyScrollBar::SetState(int maximum, int pageStep, int singleStep, int value)
+{
+    m_setting = true;
+    setRange(0, maximum);
+    setPageStep(pageStep);
+    setSingleStep(singleStep);
+    setValue(value);
+    m_setting = false;
+    if (!m_known || currentLook() != m_shown)
+        update();
+}
 
 void SteadyScrollBar::initStyleOption(QStyleOptionSlider *option) const
 {
@@ -41,6 +53,8 @@ SteadyScrollBar::Look SteadyScrollBar::currentLook() const
 
 void SteadyScrollBar::sliderChange(SliderChange change)
 {
+    if (m_setting)
+        return; // SetState looks once at the end
     if (!m_known || !isVisible()) {
         QScrollBar::sliderChange(change);
         return;

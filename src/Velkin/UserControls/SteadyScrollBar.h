@@ -6,12 +6,16 @@
 // A scroll bar that repaints only when its look changes. A view that keeps
 // growing at its end moves the range and the value every frame, while the
 // handle, at its smallest and at the end, stays where it is; the style's
-// gradients over the whole groove (and the parents painted behind it) then
-// cost more than the text itself.
+// gradients over the whole groove (through its threaded fills, with the parents
+// painted behind it) then cost more than the content itself.
 class SteadyScrollBar : public QScrollBar
 {
 public:
     explicit SteadyScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
+
+    // Range 0 .. maximum, steps and value at once: the states in between (a new
+    // range with the old value) are never looked at.
+    void SetState(int maximum, int pageStep, int singleStep, int value);
 
 protected:
     void initStyleOption(QStyleOptionSlider *option) const override;
@@ -29,6 +33,7 @@ private:
     Look currentLook() const;
 
     Look m_shown;
-    bool m_known = false;
+    bool m_known = false; // nothing painted yet: every change repaints
+    bool m_setting = false;
     bool m_lookPending = false;
 };
