@@ -1,23 +1,7 @@
 #include "PaintLog.h"
 #include "Velkin/UserControls/SteadyScrollBar.h"
 
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
-
-namespace {
-
-// What the window holds for the bar against a fresh rendering of it.
-bool screenMatchesAFreshPaint(QWidget *w)
-{
-    QWidget *top = w->window();
-    const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
-    return screen.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size())).convertToFormat(QImage::Format_RGB32)
-           == w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
 
 class TestSteadyScrollBar : public QObject
 {
@@ -61,12 +45,12 @@ private slots:
         }
         QTest::qWait(20);
         QCOMPARE(paints.count, 0);
-        QVERIFY(screenMatchesAFreshPaint(bar));
+        QCOMPARE(onScreen(bar), rendered(bar));
         // Away from the end the handle moves, and is painted there.
         bar->setValue(bar->maximum() / 2);
         QTRY_VERIFY(paints.count > 0);
         QTest::qWait(100);
-        QVERIFY(screenMatchesAFreshPaint(bar));
+        QCOMPARE(onScreen(bar), rendered(bar));
     }
 };
 

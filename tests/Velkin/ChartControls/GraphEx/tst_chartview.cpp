@@ -1033,10 +1033,7 @@ private slots:
             value = bar->value();
         }
         QCOMPARE(paints.count, 0);
-        QWidget *top = bar->window();
-        const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
-        QCOMPARE(screen.copy(QRect(bar->mapTo(top, QPoint(0, 0)), bar->size())).convertToFormat(QImage::Format_RGB32),
-                 bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(onScreen(bar), rendered(bar));
         // Scrolling back moves the thumb: that paints.
         g->ScrollTo(g->Model().HorizontalOffset / 2, 0);
         QTRY_VERIFY(paints.count > 0);

@@ -57,20 +57,6 @@ struct LoopProbe
     int lastLength = 0;
 };
 
-// The pixels the window holds for a widget (what is on screen, moved pixels
-// included), against which a fresh rendering of the widget is compared.
-QImage onScreen(QWidget *w)
-{
-    QWidget *top = w->window();
-    const QPixmap shot = top->screen()->grabWindow(top->winId());
-    return shot.copy(QRect(w->mapTo(top, QPoint(0, 0)), w->size())).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage rendered(QWidget *w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 int countPixels(const QImage &img, auto pred)
 {
     int n = 0;
