@@ -137,7 +137,7 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
         if (s.stop.load() || (fds[1].revents & POLLIN))
             return;
         const Clock::time_point now = Clock::now();
-        bool hangUp = false;
+        bool hangUp;
         if (fds[0].revents & POLLIN) {
             ssize_t n = readSome();
             if (n > 0) {
@@ -150,17 +150,11 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
                 }
                 continue;
             }
-            previous = now;
-            if (n == 0)
-                hangUp = true;
-            else if (errno != EAGAIN && errno != EINTR)
-                hangUp = true;
-        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            previous = now;
-            hangUp = true;
+            hangUp = n == 0 || (errno != EAGAIN && errno != EINTR);
         } else {
-            previous = now;
+            hangUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
         }
+        previous = now;
         if (hangUp)
             break;
     }
