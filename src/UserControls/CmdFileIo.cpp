@@ -1,11 +1,11 @@
 #include "UserControls/CmdFileIo.h"
 
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::optional<QString> CmdFileIo::ReadText(const QString &path)
 {
@@ -21,11 +21,7 @@ std::optional<QString> CmdFileIo::ReadText(const QString &path)
 
 bool CmdFileIo::WriteText(const QString &path, const QString &text)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return bool(SafeFileWriter::Write(path, text.toUtf8()));
 }
 
 bool CmdFileIo::OpenOrCreate(const QString &path)

@@ -1,11 +1,11 @@
 #include "View/ScriptEditorModel.h"
 
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 #include "script-host/SafeFileName.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -13,14 +13,8 @@ const QString kSuffix = QStringLiteral(".js");
 
 bool writeWhole(const QString &path, const QString &text)
 {
-    // Written aside and renamed over the old file: a failed write leaves the old script whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    // A failed write leaves the old script whole.
+    return bool(SafeFileWriter::Write(path, text.toUtf8()));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "script-host/ScriptFolder.h"
 
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 #include "script-host/SafeFileName.h"
 #include "script-host/jsCheckScriptString.h"
 #include "script-host/jsRecriceScriptTemplate.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QString kSuffix = QStringLiteral(".js");
@@ -55,8 +55,7 @@ bool ScriptFolder::WriteMissingBuiltIns() const
         const std::optional<QString> path = ScriptPath(script.name);
         if (!path || QFileInfo::exists(*path))
             continue;
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(script.source.toUtf8()) < 0 || !file.commit())
+        if (!SafeFileWriter::Write(*path, script.source.toUtf8()))
             allThere = false;
     }
     return allThere;

@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "UserControls/CmdListLine.h"
 #include "UserControls/CustomCmd.h"
@@ -329,6 +330,38 @@ private slots:
         QCOMPARE(cmd->BtnTxtShowSave->isHidden(), saved);
         QCOMPARE(cmd->TxtShow->toPlainText(), text);
         QCOMPARE(ToastTexts(cmd), saved ? QStringList() : QStringList{message});
+    }
+
+    // On a full disk neither a save from the editor nor an added line empties
+    // the list: the old file stays, the user is told, the typed text stays.
+    void fullDiskKeepsTheList()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        AppConfig::SetFolder(disk.path());
+        QWidget window;
+        auto *cmd = new CustomCmd(&window);
+        cmd->InitAsync();
+        cmd->TxtName->setText(QStringLiteral("L"));
+        QVERIFY(cmd->AddCmdNameAsync());
+        cmd->TxtShow->setPlainText("SendCmd,1\nDelay,1");
+        cmd->BtnTxtShowSave->click();
+        const QString file = QDir(folder()).filePath("L.ini");
+        QCOMPARE(readFile(file), QStringLiteral("SendCmd,1\nDelay,1"));
+        QVERIFY(disk.Fill());
+        clearToasts(cmd);
+
+        cmd->TxtShow->setPlainText("SendCmd,2");
+        cmd->BtnTxtShowSave->click();
+        QCOMPARE(ToastTexts(cmd), QStringList{res("WriteFileError")});
+        QVERIFY(!cmd->BtnTxtShowSave->isHidden());
+        QCOMPARE(cmd->TxtShow->toPlainText(), QStringLiteral("SendCmd,2"));
+        clearToasts(cmd);
+        cmd->TxtSendCmd->setText("3");
+        QVERIFY(!cmd->AddCmdSendAsync());
+        QCOMPARE(ToastTexts(cmd), QStringList{res("WriteFileError")});
+        QCOMPARE(readFile(file), QStringLiteral("SendCmd,1\nDelay,1"));
     }
 
     // Without a list the box takes no typing, says what to do, and Save is

@@ -1,3 +1,4 @@
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandListView.h"
@@ -100,6 +101,29 @@ private slots:
         QVERIFY(text.endsWith("a.ini\r\nSendCmd,1\r\nConfig End\r\n\r\n\r\n"
                               "b.ini\r\nDelay,1\r\nConfig End\r\n\r\n\r\n\r\n\r\n"));
         QVERIFY(!text.startsWith("\xEF\xBB\xBF"));
+    }
+
+    // An export on a full disk replaces nothing and says so; it used to cut
+    // the file at 4,096 bytes and report it exported.
+    void exportOnAFullDiskKeepsTheOldFile()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        auto panel = loadedPanel();
+        QVERIFY(panel);
+        for (int i = 0; i < 600; ++i)
+            panel->listExCommand().at(i)->SetText(QStringLiteral("command %1").arg(i));
+        const QString path = disk.path() + "/out.ini";
+        writeFile(path, "old export");
+        QVERIFY(disk.Fill());
+        clearToasts(panel.get());
+        QVERIFY(!panel->ExportTo(path));
+        QCOMPARE(ToastTexts(panel.get()), QStringList{GetResString("UartRes", "WriteFileError")});
+        QCOMPARE(readFile(path), QByteArray("old export"));
+        QVERIFY(disk.Free());
+        QVERIFY(panel->ExportTo(path));
+        QVERIFY(readFile(path).contains("command 599"));
     }
 
     void exportThenImportRestoresEverything()

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "SmallDisk.h"
+
 #include "TestEnv.h"
 #include "View/EditJsCheckFilePage.h"
 #include "View/EditReceiveScriptPage.h"
@@ -202,6 +204,24 @@ private slots:
         QVERIFY(model->LoadNames());
         QCOMPARE(model->Names(), QStringList({"ok"})); // a folder is not listed
         QCOMPARE(model->AddJsFile("stuck", "x"), ScriptEditorModel::AddResult::WriteError);
+    }
+
+    // A save or a new script on a full disk leaves the old script whole and
+    // no empty file behind.
+    void fullDiskKeepsTheScript()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        AppConfig::SetFolder(disk.path());
+        QVERIFY(model->LoadNames());
+        QCOMPARE(model->AddJsFile("mine", "old text"), ScriptEditorModel::AddResult::Added);
+        QVERIFY(disk.Fill());
+        QVERIFY(!model->SaveScript("mine", "new text"));
+        QCOMPARE(readFile(file("mine")), QByteArray("old text"));
+        QCOMPARE(model->AddJsFile("other", "x"), ScriptEditorModel::AddResult::WriteError);
+        QVERIFY(!QFile::exists(file("other")));
+        QCOMPARE(model->ReadScript("mine"), QString("old text"));
     }
 
     void storedInputDefaultsAndKeys_data()

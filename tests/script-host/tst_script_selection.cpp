@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "TestEnv.h"
+#include "SmallDisk.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "script-host/SafeFileName.h"
 #include "script-host/ScriptSelection.h"
@@ -66,6 +67,26 @@ private slots:
         QVERIFY(check.Rebuild());
         QCOMPARE(readFile(folder + "/ADD8.js"), jsCheckScriptString().ADD8.toUtf8());
         QCOMPARE(readFile(folder + "/CRC16-Modbus.js"), QByteArray("// mine\r\n"));
+    }
+
+    // A built-in that cannot be written on a full disk is not left empty (an
+    // empty file would never be written again): it is written once there is room.
+    void fullDiskLeavesNoEmptyBuiltIn()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        AppConfig::SetFolder(disk.path());
+        ScriptSelection check(ScriptFolder::Check(), "UartCmbJsFileName");
+        QVERIFY(check.Folder().Ensure());
+        QVERIFY(disk.Fill());
+        QVERIFY(!check.Folder().WriteMissingBuiltIns());
+        const QString add8 = check.Folder().Path() + "/ADD8.js";
+        QVERIFY(!QFile::exists(add8));
+        QVERIFY(disk.Free());
+        QVERIFY(check.Rebuild());
+        QCOMPARE(readFile(add8), jsCheckScriptString().ADD8.toUtf8());
+        QCOMPARE(check.Script(), jsCheckScriptString().ADD8);
     }
 
     void listing()

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 
 LineInfoToJson::LineInfoToJson(const QString &jsonfile) : jsonfile(jsonfile) {}
 
@@ -114,9 +114,5 @@ bool LineInfoToJson::write()
 {
     if (m_unread)
         return false;
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return bool(SafeFileWriter::Write(FilePath(), QJsonDocument(json).toJson(QJsonDocument::Compact)));
 }

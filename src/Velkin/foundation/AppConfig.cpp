@@ -1,5 +1,7 @@
 #include "Velkin/foundation/AppConfig.h"
 
+#include "Velkin/foundation/SafeFileWriter.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QVariant>
@@ -255,15 +256,10 @@ bool writeFile(Store &s)
         toEntry(it.value(), &entry); // only storable values get here
         root.insert(it.key(), entry);
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        s.lastError = f.errorString();
-        report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
-        return false;
-    }
-    f.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!f.commit()) {
-        s.lastError = f.errorString();
+    const SafeFileWriter::Result written =
+        SafeFileWriter::Write(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (!written) {
+        s.lastError = written.error;
         report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
         return false;
     }

@@ -1,13 +1,14 @@
 #include "Velkin/foundation/UIElementToFile.h"
 
 #include "Velkin/foundation/PickerFolder.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -87,15 +88,14 @@ bool UIElementToFile::ToImageAsync(QWidget *grid, const QString &fileName)
     image.setDotsPerMeterY(int(std::lround(grid->logicalDpiY() / 0.0254)));
     image.setDevicePixelRatio(1.0);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
-    QImageWriter writer(&file, FormatForFile(path));
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    // Encoded in memory first: the file is replaced only by a complete image.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, FormatForFile(path));
+    if (!writer.write(image))
         fail(path, writer.errorString());
-    }
-    if (!file.commit())
-        fail(path, file.errorString());
+    const SafeFileWriter::Result written = SafeFileWriter::Write(path, encoded.data());
+    if (!written)
+        fail(path, written.error);
     return true;
 }

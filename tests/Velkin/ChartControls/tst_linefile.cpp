@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "ReadOnlyFile.h"
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "Velkin/ChartControls/LineInfoToJson.h"
 #include "Velkin/foundation/AppConfig.h"
@@ -144,6 +145,25 @@ private slots:
     }
 
     // The line list control adds at the end: the file keeps its list order.
+    // On a full disk a change is refused and the file keeps every line.
+    void fullDiskKeepsTheLines()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        AppConfig::SetFolder(disk.path());
+        LineInfoToJson f("GraphLineConfig.json");
+        QVERIFY(f.Init());
+        QVERIFY(f.Save({hum, temp}));
+        const QByteArray before = readFile();
+        QVERIFY(disk.Fill());
+        QVERIFY(!f.SaveDeleted({"hum"}));
+        QCOMPARE(readFile(), before);
+        LineInfoToJson g("GraphLineConfig.json");
+        QVERIFY(g.Init());
+        QCOMPARE(g.Get(), (QList<WaveInfo>{hum, temp}));
+    }
+
     void addAtEndKeepsOrder()
     {
         LineInfoToJson f("GraphLineConfig.json");

@@ -11,6 +11,7 @@
 
 #include "FileReplaceWatch.h"
 #include "ReadOnlyFile.h"
+#include "SmallDisk.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/BindingNotifyBase.h"
 
@@ -344,6 +345,38 @@ private slots:
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
             QCOMPARE(readFile(file), QByteArray("{\"a\":{\"t\":\"i\",\"v\":0}}"));
         }
+    }
+
+    // On a full disk the file keeps every setting it had, the user is told,
+    // and the next start reads them all. Small files used to be replaced by an
+    // empty one and the save reported as done.
+    void aFullDiskKeepsTheFile()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        AppConfig::SetFolder(disk.path());
+        QVERIFY(AppConfig::SaveMany({{"AppTheme", 2}, {"SendText", QString(2000, u'h')}}));
+        const QString file = AppConfig::SettingsFile();
+        const QByteArray before = readFile(file);
+        QVERIFY(before.size() > 2000);
+        QVERIFY(disk.Fill());
+
+        Notices notices;
+        QVERIFY(!AppConfig::Save("AppTheme", 1));
+        {
+            AppConfig::Batch batch;
+            QVERIFY(AppConfig::Save("AppLanguage", 3));
+        }
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(notices.seen.size(), 1);
+        QCOMPARE(notices.seen[0].problem, AppConfig::Problem::WriteFailed);
+        QVERIFY(!AppConfig::LastError().isEmpty());
+
+        AppConfig::SetFolder(disk.path());
+        QCOMPARE(AppConfig::AppTheme(), 2);
+        QCOMPARE(AppConfig::ReadString("SendText")->size(), 2000);
+        QVERIFY(notices.seen.size() == 1);
     }
 
     // The ways out save many keys: inside a batch they reach the file in one

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "SmallDisk.h"
+
 #include "Velkin/foundation/AppException.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/UIElementToFile.h"
@@ -93,6 +95,40 @@ private slots:
         const double dpiY = image.dotsPerMeterY() * 0.0254;
         QVERIFY2(qAbs(dpiX - m_view.logicalDpiX()) < 1, qPrintable(QString::number(dpiX)));
         QVERIFY2(qAbs(dpiY - m_view.logicalDpiY()) < 1, qPrintable(QString::number(dpiY)));
+    }
+
+    // A small image on a full disk used to be renamed over the old file empty
+    // and reported saved.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("png") << "shot.png";
+        QTest::newRow("jpg") << "shot.jpg";
+        QTest::newRow("bmp") << "shot.bmp";
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        const QString path = disk.path() + "/" + name;
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old image");
+        }
+        QVERIFY(disk.Fill());
+        pick(path);
+        try {
+            UIElementToFile::ToImageAsync(&m_view, QString());
+            QFAIL("a save on a full disk reported success");
+        } catch (const AppException &e) {
+            QCOMPARE(e.Message(), QString("ImageSaveFailed"));
+        }
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old image"));
     }
 
     void cancelledDialogWritesNothing()

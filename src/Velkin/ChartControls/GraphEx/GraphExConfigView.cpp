@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
@@ -29,6 +28,7 @@
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/PickerFolder.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 #include "Velkin/foundation/ResourceText.h"
 
 namespace {
@@ -484,9 +484,7 @@ void GraphExConfigView::Help_Click()
     if (path.isEmpty())
         return;
     QFile source(QStringLiteral(":/docs/") + name + QStringLiteral(".pdf"));
-    QSaveFile target(path);
-    const bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)
-                    && target.write(source.readAll()) == source.size() && target.commit();
+    const bool ok = source.open(QIODevice::ReadOnly) && SafeFileWriter::Write(path, source.readAll());
     if (!ok)
         notify(GetResString(QStringLiteral("GraphRes"), QStringLiteral("HelpSaveFailed")));
 }

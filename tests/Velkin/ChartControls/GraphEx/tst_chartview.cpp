@@ -19,6 +19,7 @@
 
 #include "PaintLog.h"
 #include "ReadOnlyFile.h"
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "ToastTexts.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
@@ -1331,6 +1332,30 @@ private slots:
         v.SetHelpSavePicker([&](QWidget *, const QString &) { return path + "/no/such/dir/x.pdf"; });
         v.Help_Click();
         QVERIFY(!QFile::exists(path + "/no/such/dir/x.pdf"));
+    }
+
+    // The chart's screenshot on a full disk says it failed and keeps the old file.
+    void screenshotOnAFullDisk()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        auto g = makeChart();
+        QVERIFY(g);
+        const QString path = disk.path() + "/shot.png";
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old image");
+        }
+        QVERIFY(disk.Fill());
+        UIElementToFile::SetSaveFilePicker([&](QWidget *, const QString &, const QStringList &) { return path; });
+        QVERIFY(!g->SaveScreenshot());
+        UIElementToFile::SetSaveFilePicker({});
+        QCOMPARE(ToastTexts(g.get()), QStringList{GetResString("", "ImageSaveFailed")});
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old image"));
     }
 
     void screenshotCancelled()
