@@ -87,5 +87,9 @@
         <source>LineFileSaveFailed</source>
         <translation>The chart lines could not be saved to %1; this change lasts until the program closes.</translation>
     </message>
+    <message>
+        <source>LineFileDamagedKept</source>
+        <translation>The chart line file could not be read. It was kept as %1, and the lines it held are not shown.</translation>
+    </message>
 </context>
 </TS>

@@ -87,5 +87,9 @@
         <source>LineFileSaveFailed</source>
         <translation>波形の設定を %1 に保存できませんでした。この変更はプログラムを閉じるまで有効です。</translation>
     </message>
+    <message>
+        <source>LineFileDamagedKept</source>
+        <translation>波形の設定ファイルを読み込めませんでした。ファイルは %1 として残し、その中の波形は表示していません。</translation>
+    </message>
 </context>
 </TS>

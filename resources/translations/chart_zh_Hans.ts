@@ -87,5 +87,9 @@
         <source>LineFileSaveFailed</source>
         <translation>无法将波形配置保存到 %1；此更改仅保留到程序关闭。</translation>
     </message>
+    <message>
+        <source>LineFileDamagedKept</source>
+        <translation>无法读取波形配置文件。该文件已保留为 %1，其中的波形不会显示。</translation>
+    </message>
 </context>
 </TS>

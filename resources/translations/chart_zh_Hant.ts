@@ -87,5 +87,9 @@
         <source>LineFileSaveFailed</source>
         <translation>無法將波形設定儲存到 %1；此變更僅保留到程式關閉。</translation>
     </message>
+    <message>
+        <source>LineFileDamagedKept</source>
+        <translation>無法讀取波形設定檔。該檔案已保留為 %1，其中的波形不會顯示。</translation>
+    </message>
 </context>
 </TS>

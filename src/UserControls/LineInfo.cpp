@@ -104,6 +104,7 @@ LineInfo::LineInfo(QWidget *parent) : QWidget(parent)
     CmbLineType->setCurrentIndex(storedIndex(KeyLineType, int(LeiXing.size()), 0));
     SetSelectedColorIndex(storedIndex(KeyLineColor, int(colorsEx.ColorsList.size()), yellowIndex));
 
+    LineConfig.SetDamagedHandler([this](const QString &message) { notify(message); });
     connect(BtnLineAdd, &QPushButton::clicked, this, [this] { AddOneLineAsync(); });
     connect(CmbLineName, &QLineEdit::returnPressed, this, [this] {
         // The next line gets another colour; the last entry is never drawn.

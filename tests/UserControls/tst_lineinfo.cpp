@@ -113,21 +113,36 @@ private slots:
     void malformedFileStartsEmpty_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("empty") << QByteArray("");
-        QTest::newRow("not JSON") << QByteArray("{[");
-        QTest::newRow("an object") << QJsonDocument(rec("a", "1", "Line", "#FFFF0000")).toJson();
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("not JSON") << QByteArray("{[") << true;
+        QTest::newRow("an object") << QJsonDocument(rec("a", "1", "Line", "#FFFF0000")).toJson() << true;
     }
+    // A damaged file is moved aside whole and told once; a missing one is created.
     void malformedFileStartsEmpty()
     {
         QFETCH(QByteArray, text);
+        QFETCH(bool, damaged);
         if (!text.isNull())
             writeFile(text);
         Graph g;
         UserControls::LineInfo info;
         info.SetGraph(&g);
         QCOMPARE(g.GraphLinesCount(), 0);
-        QVERIFY(QFile::exists(filePath()));
+        const QDir folder(AppConfig::LocalFolder());
+        const QStringList kept = folder.entryList({"GraphLineConfig.json.damaged-*"}, QDir::Files);
+        QCOMPARE(kept.size(), int(damaged));
+        QCOMPARE(ToastTexts(&info).size(), int(damaged));
+        if (!damaged) {
+            QVERIFY(QFile::exists(filePath()));
+            return;
+        }
+        QFile copy(folder.filePath(kept[0]));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), text);
+        QCOMPARE(ToastTexts(&info), QStringList{GetResString("GraphRes", "LineFileDamagedKept")
+                                                     .arg(QDir::toNativeSeparators(copy.fileName()))});
     }
 
     void storedChoices_data()

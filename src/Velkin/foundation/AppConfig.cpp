@@ -1,8 +1,8 @@
 #include "Velkin/foundation/AppConfig.h"
 
+#include "Velkin/foundation/DamagedFile.h"
 #include "Velkin/foundation/SafeFileWriter.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,14 +224,10 @@ void ensureLoaded(Store &s)
         }
         return;
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     const QString reason = error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
                                                                    : error.errorString();
-    if (QFile::rename(path, kept)) {
-        report(s, AppConfig::Problem::DamagedFileKept, kept, reason);
+    if (const auto kept = KeepDamagedFile(path)) {
+        report(s, AppConfig::Problem::DamagedFileKept, *kept, reason);
     } else {
         s.readOnly = true;
         report(s, AppConfig::Problem::FileNotRead, path, reason);

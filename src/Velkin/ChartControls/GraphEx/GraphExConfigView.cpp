@@ -67,6 +67,7 @@ GraphExConfigView::GraphExConfigView(QWidget *parent) : QWidget(parent), m_strs(
 {
     build();
     Init();
+    LineConfig.SetDamagedHandler([this](const QString &message) { notify(message); });
     connect(m_strs, &NameString::PropertyChanged, this, [this] { refreshCaptions(); });
 }
 

@@ -557,6 +557,39 @@ private slots:
         QCOMPARE(lineNames(*g), (QStringList{"b", "a"}));
     }
 
+    // A hand edit that broke the line file: the chart starts with no lines and says
+    // once where the file was kept; adding a line does not touch the kept copy, and
+    // the next start shows the new line without a word.
+    void damagedLineFileIsKept()
+    {
+        const QByteArray text = "[" + lineRecord("b", "1.0", "Line", "#FF0000FF") + ","
+                                + lineRecord("a", "1.0", "Line", "#FFFF0000") + ",]";
+        writeLineFile(text);
+        const QDir folder(AppConfig::LocalFolder());
+        {
+            auto g = makeChart();
+            QVERIFY(g);
+            QVERIFY(lineNames(*g).isEmpty());
+            const QStringList kept = folder.entryList({"GraphLineConfig.json.damaged-*"}, QDir::Files);
+            QCOMPARE(kept.size(), 1);
+            const QString message = GetResString("GraphRes", "LineFileDamagedKept")
+                                        .arg(QDir::toNativeSeparators(folder.filePath(kept[0])));
+            QCOMPARE(ToastTexts(g.get()), QStringList{message});
+            GraphExConfigView &v = *g->ConfigView();
+            v.CmbLineName->setText("c");
+            QVERIFY(v.AddOneLineAsync());
+            QCOMPARE(lineNames(*g), QStringList{"c"});
+            QCOMPARE(ToastTexts(g.get()).size(), 1);
+            QFile copy(folder.filePath(kept[0]));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), text);
+        }
+        auto g = makeChart();
+        QVERIFY(g);
+        QCOMPARE(lineNames(*g), QStringList{"c"});
+        QVERIFY(ToastTexts(g.get()).isEmpty());
+    }
+
     void autoPauseByDrag()
     {
         auto g = makeChartWithData(5000, 100);
