@@ -18,6 +18,9 @@ LineInfo *GraphExModel::FindLine(const QString &name)
 
 bool GraphExModel::GraphAddPoint(const QString &lineName, double point)
 {
+    // An infinity would widen the Y range to nothing drawable, a NaN has no row.
+    if (!std::isfinite(point))
+        return false;
     LineInfo *line = FindLine(lineName);
     if (!line)
         return false;

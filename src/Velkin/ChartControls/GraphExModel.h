@@ -71,7 +71,8 @@ public:
     GraphExModel();
 
     LineInfo *FindLine(const QString &name);
-    // Appends a value to the first line of that name; false when no line took it.
+    // Appends a value to the first line of that name; false when no line took it
+    // or the value is not finite.
     bool GraphAddPoint(const QString &lineName, double point);
     // Widens the automatic Y range; true when it changed.
     bool SetMaxMinValue(double value);

@@ -29,7 +29,8 @@ public:
     explicit GraphEx(QWidget *parent = nullptr);
     ~GraphEx() override;
 
-    // Appends a value to the first line of that name (dropped when there is none).
+    // Appends a value to the first line of that name (dropped when there is none,
+    // and when it is not finite).
     // Does not draw: call RedrawGraph once per batch.
     void GraphAddPoint(const QString &lineName, double point);
     void GraphAddPoint(const QString &lineName, const QList<double> &list);

@@ -219,6 +219,40 @@ private slots:
         QVERIFY(countColor(img, QColor(0, 0, 255)) > 100);
     }
 
+    // A value that is no number is refused by the chart itself: the line, its Y
+    // range and the picture stay as if it had never been sent.
+    void nonFiniteValuesAreRefused_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+    }
+    void nonFiniteValuesAreRefused()
+    {
+        QFETCH(double, value);
+        auto clean = makeChart(), dirty = makeChart();
+        QVERIFY(clean && dirty);
+        for (GraphEx *g : {clean.get(), dirty.get()})
+            g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        for (int i = 0; i < 300; ++i) {
+            clean->GraphAddPoint("a", 50 * std::sin(i / 15.0));
+            dirty->GraphAddPoint("a", 50 * std::sin(i / 15.0));
+            if (i % 100 == 50) {
+                dirty->GraphAddPoint("a", value);
+                dirty->GraphAddPoint("a", QList<double>{value, value});
+            }
+        }
+        clean->RedrawGraph(true);
+        dirty->RedrawGraph(true);
+        const QImage want = clean->Plot()->grab().toImage();
+        QVERIFY(countColor(want, QColor(240, 0, 0)) > 100);
+        QVERIFY(dirty->Plot()->grab().toImage() == want);
+        QCOMPARE(dirty->GraphGetMaxLineCounter(), 300);
+        QCOMPARE(dirty->Model().axis.MaxYShow, clean->Model().axis.MaxYShow);
+        QCOMPARE(dirty->Model().axis.MinYShow, clean->Model().axis.MinYShow);
+    }
+
     void constantSeriesFlatAndDots()
     {
         auto g = makeChart();
