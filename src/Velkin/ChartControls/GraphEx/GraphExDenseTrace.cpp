@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include <QRgba64>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,10 +29,10 @@ struct Colour
 
     explicit Colour(const QColor &color)
     {
-        const int a = color.alpha();
-        src = (uint32_t(a) << 24) | (uint32_t(color.red() * a / 255) << 16) | (uint32_t(color.green() * a / 255) << 8)
-              | uint32_t(color.blue() * a / 255);
-        inv = uint32_t(255 - a);
+        // As the painter takes a solid colour: premultiplied in 16 bits a channel,
+        // then rounded to 8, so that a run is the colour of a filled rectangle.
+        src = qPremultiply(color.rgba64()).toArgb32();
+        inv = uint32_t(255 - qAlpha(src));
     }
 
     uint32_t over(uint32_t d) const

@@ -1258,6 +1258,110 @@ private slots:
         QCOMPARE(drawn, want);
     }
 
+    // A column run is the colour the painter gives a filled rectangle of the same
+    // colour over the same pixel, for colours whose premultiplied channels are
+    // not whole numbers and for every kind of alpha.
+    void denseRunsBlendAsThePainter_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("format");
+        const QRgb rgbs[] = {0x8c00ff, 0xffff00, 0x123456, 0x7f7f7f, 0x01fe80, 0xc0ffee, 0x000000, 0xffffff};
+        const int alphas[] = {1, 80, 127, 128, 200, 240, 254, 255};
+        for (const QRgb rgb : rgbs)
+            for (const int a : alphas) {
+                QColor c(rgb);
+                c.setAlpha(a);
+                QTest::addRow("%s/%d", qPrintable(c.name()), a) << c << int(QImage::Format_RGB32);
+            }
+        QTest::newRow("#8c00ff/240 premultiplied") << QColor(0x8c, 0x00, 0xff, 240)
+                                                   << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("#8c00ff/80 premultiplied") << QColor(0x8c, 0x00, 0xff, 80)
+                                                  << int(QImage::Format_ARGB32_Premultiplied);
+    }
+    void denseRunsBlendAsThePainter()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(int, format);
+        // Every grey and a few colours underneath; runs of 1 to 16 rows, so that
+        // both the four-pixel and the single-pixel blends are used.
+        const QSize size(257, 40);
+        QImage background(size, QImage::Format(format));
+        QRandomGenerator rng(11);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                background.setPixel(x, y, 0xff000000 | (y < 20 ? 0x010101u * uint(x % 256) : rng.generate() & 0xffffff));
+        QPolygonF trace;
+        std::vector<std::pair<int, int>> runs;
+        for (int c = 0; c < size.width(); ++c) {
+            const int top = int(rng.bounded(20)), bottom = top + int(rng.bounded(16));
+            // The last point sits just before the next column: the run reaches on to
+            // where that column starts.
+            trace << QPointF(c, top) << QPointF(c + 0.5, bottom) << QPointF(c + 0.999, top);
+            runs.push_back({top, bottom});
+        }
+        QImage drawn = background;
+        DrawDenseTrace(drawn, trace, 0, 0, colour, 1);
+        QImage want = background;
+        {
+            QPainter p(&want);
+            for (int c = 0; c < size.width(); ++c) {
+                const int next = c + 1 < size.width() ? runs[size_t(c + 1)].first : runs[size_t(c)].first;
+                const int top = std::min(runs[size_t(c)].first, next);
+                const int bottom = std::max(runs[size_t(c)].second, next);
+                p.fillRect(QRect(c, top, 1, bottom - top + 1), colour);
+            }
+        }
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                wrong += drawn.pixel(x, y) != want.pixel(x, y);
+        QVERIFY2(wrong == 0, qPrintable(QString("%1 pixels differ").arg(wrong)));
+    }
+
+    // On the chart: every pixel of a noisy trace is what the painter makes of its
+    // colour (alpha 240) over the empty chart's pixel there.
+    void noisyTraceHasThePaintersColour_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("#8c00ff dark") << QColor(0x8c, 0x00, 0xff) << false;
+        QTest::newRow("#8c00ff light") << QColor(0x8c, 0x00, 0xff) << true;
+        QTest::newRow("#3cb371 light") << QColor(0x3c, 0xb3, 0x71) << true;
+        QTest::newRow("#ff7f50 dark") << QColor(0xff, 0x7f, 0x50) << false;
+    }
+    void noisyTraceHasThePaintersColour()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(bool, light);
+        AppConfig::Save("GraphExConfigIsLightTheme", light);
+        auto g = makeChart();
+        QVERIFY(g);
+        g->GraphYAxisMode(false);
+        g->GraphSetAxisSize(800, -1000, 1000);
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, colour, 1);
+        g->RedrawGraph(true);
+        const QImage empty = g->Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 800; ++i)
+            g->GraphAddPoint("a", (i % 2 ? 900 : -900) + (i * 37) % 100);
+        g->RedrawGraph(true);
+        const QImage img = g->Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor line = colour;
+        line.setAlpha(240);
+        int changed = 0, wrong = 0;
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        for (int y = 0; y < img.height() - GraphExPlot::XPanelHeight; ++y)
+            for (int x = qRound(g->Plot()->PlotLeft()); x < img.width(); ++x) {
+                if (img.pixel(x, y) == empty.pixel(x, y))
+                    continue;
+                ++changed;
+                pixel.setPixel(0, 0, empty.pixel(x, y));
+                QPainter(&pixel).fillRect(QRect(0, 0, 1, 1), line);
+                wrong += img.pixel(x, y) != pixel.pixel(0, 0);
+            }
+        QVERIFY(changed > 10000);
+        QVERIFY2(wrong == 0, qPrintable(QString("%1 of %2 pixels differ").arg(wrong).arg(changed)));
+    }
+
     // Until the user picks a colour, a new line gets one that stands out on the
     // theme; a stored choice stays whatever the theme.
     void defaultLineColourContrasts_data()
