@@ -154,10 +154,11 @@ std::optional<QVariant> fromEntry(const QJsonValue &json)
     if (t == QLatin1String("b") && v.isBool())
         return QVariant(v.toBool());
     if (t == QLatin1String("i") && v.isDouble()) {
-        const double d = v.toDouble();
-        if (d != std::floor(d))
-            return std::nullopt;
+        // toInteger() gives 0 for a number outside 64 bits (1e300, 2^63) or
+        // with a fraction: such an entry is not ours to read as an integer.
         const qint64 n = v.toInteger();
+        if (n == 0 && v.toDouble() != 0)
+            return std::nullopt;
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return QVariant(int(n));
         return QVariant(qlonglong(n));

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 #include <cmath>
+#include <limits>
 
 #include "FileReplaceWatch.h"
 #include "ReadOnlyFile.h"
@@ -145,6 +147,8 @@ private slots:
             {"empty", QVariantMap{}}});
         QTest::newRow("empty list") << QVariant(QVariantList{});
         QTest::newRow("integer beyond 32 bits") << QVariant(qlonglong(1) << 40);
+        QTest::newRow("largest integer") << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("smallest integer") << QVariant(std::numeric_limits<qlonglong>::min());
         QTest::newRow("empty string") << QVariant(QString(""));
     }
     void mapsAndListsSurviveARestart()
@@ -287,6 +291,39 @@ private slots:
         QVERIFY(AppConfig::Save("Hand", 5));
         AppConfig::SetFolder(dir.path());
         QCOMPARE(AppConfig::ReadInt("Hand"), 5);
+    }
+
+    // A number the store cannot read as its type (a hand edit) is no value:
+    // the default applies, and the entry stays in the file as it was written.
+    void outOfRangeIntegersAreKeptNotZeroed_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("2^63") << QByteArray("9223372036854775808");
+        QTest::newRow("-2^63 - 2^11") << QByteArray("-9223372036854777856");
+        QTest::newRow("1e19") << QByteArray("1e19");
+        QTest::newRow("fraction") << QByteArray("2.5");
+    }
+    void outOfRangeIntegersAreKeptNotZeroed()
+    {
+        QFETCH(QByteArray, number);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("settings.json");
+        writeFile(file, "{\"AppTheme\":{\"t\":\"i\",\"v\":" + number
+                            + "},\"List\":{\"t\":\"l\",\"v\":[{\"t\":\"i\",\"v\":" + number + "}]}}");
+        const double written = QJsonDocument::fromJson(readFile(file)).object().value("AppTheme").toObject().value("v").toDouble();
+        Notices notices;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(!AppConfig::Read("AppTheme"));
+        QVERIFY(!AppConfig::Read("List"));
+        QCOMPARE(AppConfig::AppTheme(), 0);
+        QVERIFY(AppConfig::Save("Other", 1));
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(!AppConfig::Read("AppTheme"));
+        const QJsonObject root = QJsonDocument::fromJson(readFile(file)).object();
+        QCOMPARE(root.value("AppTheme").toObject().value("v").toDouble(), written);
+        QCOMPARE(root.value("List").toObject().value("v").toArray().at(0).toObject().value("v").toDouble(), written);
+        QVERIFY(notices.seen.isEmpty());
     }
 
     // Failures to save are told once per kind; the values stay for the run,
