@@ -5,6 +5,7 @@
 #include "script-host/SafeFileName.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -78,6 +79,13 @@ ScriptEditorModel::AddResult ScriptEditorModel::AddJsFile(const QString &name, c
 
 std::optional<QString> ScriptEditorModel::ReadScript(const QString &name) const
 {
+    // The editor makes a listed file that is gone again, empty; a file that is
+    // there is only read, so a read-only script still opens.
+    const std::optional<QString> path = m_kind.folder.ScriptPath(name);
+    if (path && !QFileInfo::exists(*path) && m_kind.folder.Ensure()) {
+        QFile created(*path);
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
     return m_kind.folder.ReadScript(name);
 }
 

@@ -41,11 +41,13 @@ UartScripts::~UartScripts()
 
 void UartScripts::InitCheckScriptAsync()
 {
-    const bool checkOk = m_check.Rebuild();
-    const bool receiveOk = m_receive.Rebuild();
+    const bool checkWritten = m_check.Rebuild();
+    const bool receiveWritten = m_receive.Rebuild();
     fillLists();
-    if (!checkOk || !receiveOk)
+    if (!checkWritten || !receiveWritten)
         showMessage(QStringLiteral("ScriptFolderError"));
+    if (m_check.ReadFailed() || m_receive.ReadFailed())
+        showMessage(QStringLiteral("ScriptFileReadError"));
 }
 
 void UartScripts::BtnEditJs_Click()

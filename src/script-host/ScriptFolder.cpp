@@ -93,11 +93,15 @@ std::optional<QString> ScriptFolder::ScriptPath(const QString &name) const
 
 std::optional<QString> ScriptFolder::ReadScript(const QString &name) const
 {
+    // Read access is all a script needs: a shared folder may be read-only.
     const std::optional<QString> path = ScriptPath(name);
-    if (!path || !Ensure())
+    if (!path)
         return std::nullopt;
     QFile file(*path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
 }

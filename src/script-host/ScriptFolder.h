@@ -39,8 +39,8 @@ public:
     void AppendFileNames(QStringList &names, bool includeHidden = false) const;
     // The path of the script called name, nothing when name is not a safe file name.
     std::optional<QString> ScriptPath(const QString &name) const;
-    // The whole text of the script called name; a missing file is created empty.
-    // Nothing when the name is unsafe or the file cannot be read.
+    // The whole text of the script called name, read with read access only.
+    // Nothing when the name is unsafe or the file is missing or cannot be read.
     std::optional<QString> ReadScript(const QString &name) const;
 
 private:

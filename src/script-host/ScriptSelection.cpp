@@ -18,8 +18,8 @@ bool ScriptSelection::Rebuild()
     const bool written = m_folder.WriteMissingBuiltIns();
     m_names = m_folder.Names();
     const int index = IndexOfName(m_names, wanted);
-    const bool loaded = Select(index >= 0 ? index : 0);
-    return written && loaded;
+    Select(index >= 0 ? index : 0);
+    return written;
 }
 
 QString ScriptSelection::SelectedName() const

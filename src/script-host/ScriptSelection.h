@@ -19,7 +19,8 @@ public:
     // Refills the list (writing missing built-ins first) and selects the entry
     // whose name matches, ignoring case, the current selection or, without one,
     // the stored name; entry 0 when none matches. False when the folder or a
-    // built-in could not be written (the list then holds what could be read).
+    // built-in could not be written (the list then holds what could be read);
+    // whether the selected script was read, ReadFailed() tells.
     bool Rebuild();
 
     const QStringList &Names() const { return m_names; }

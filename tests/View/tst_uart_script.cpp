@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "PtyPair.h"
+#include "ReadOnlyFile.h"
 #include "TestEnv.h"
 #include "View/EditJsCheckFilePage.h"
 #include "View/EditReceiveScriptPage.h"
@@ -23,6 +24,8 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 #include "script-host/ChakraHost.h"
+#include "script-host/jsCheckScriptString.h"
+#include "script-host/jsRecriceScriptTemplate.h"
 
 #include <memory>
 
@@ -30,6 +33,7 @@ namespace {
 
 using Files = QList<QPair<QString, QByteArray>>;
 using Settings = QList<QPair<QString, QVariant>>;
+using Permissions = QList<QPair<QString, QFile::Permissions>>;
 
 // The real terminal page on a pty (ttyUSB0 in the test device folder), opened
 // through its own button, with scripts chosen through its own lists.
@@ -41,7 +45,11 @@ struct Terminal
     std::unique_ptr<EncodeType> encode;
     std::unique_ptr<UartPage> page;
 
-    explicit Terminal(const Files &userScripts = {}, const Settings &settings = {})
+    // False when the permissions asked for do not hold here.
+    bool restricted = true;
+
+    explicit Terminal(const Files &userScripts = {}, const Settings &settings = {},
+                      const Permissions &permissions = {})
     {
         pty.linkInto(env.deviceFolder(), QStringLiteral("ttyUSB0"));
         AppConfig::Save(QStringLiteral("UartIsUseComPort"), false);
@@ -54,6 +62,8 @@ struct Terminal
             if (f.open(QIODevice::WriteOnly))
                 f.write(text);
         }
+        for (const auto &[path, allowed] : permissions)
+            restricted = RestrictFile(QDir(AppConfig::LocalFolder()).filePath(path), allowed) && restricted;
         port.Init();
         encode = std::make_unique<EncodeType>();
         page = std::make_unique<UartPage>(&port, encode.get());
@@ -113,6 +123,14 @@ struct Terminal
         page->SendBtn->click();
     }
 };
+
+Permissions readOnly(const QStringList &paths)
+{
+    Permissions list;
+    for (const QString &path : paths)
+        list.append({path, QFile::ReadOwner});
+    return list;
+}
 
 } // namespace
 
@@ -192,6 +210,61 @@ private slots:
         QVERIFY(t.pty.writeMaster("abc"));
         QTRY_VERIFY_WITH_TIMEOUT(t.view().contains(readError), 3000);
         QVERIFY(!QFileInfo::exists(receive));
+    }
+
+    // Scripts in a protected, read-only folder are read and used; the page
+    // says nothing at start. It used to say the folder could not be written,
+    // and checked sends then sent nothing.
+    void readOnlyScriptsAreUsed()
+    {
+        const QStringList files{"JsCheckScript/Twice.js", "JsReceiveScript/Bracket.js", "JsCheckScript/ADD8.js",
+                                "JsCheckScript/CRC16-Modbus.js", "JsReceiveScript/Add Timestamp.js",
+                                "JsReceiveScript/Auto postback.js"};
+        Terminal t(Files{{files[0], "var s = SourceDataBuffer; var r = new Uint8Array(s.length * 2);"
+                                    "r.set(s); r.set(s, s.length); r"},
+                         {files[1], "receive.write('[' + receive.get() + ']')"},
+                         {files[2], jsCheckScriptString().ADD8.toUtf8()},
+                         {files[3], jsCheckScriptString().CRC16_Modbus.toUtf8()},
+                         {files[4], jsRecriceScriptTemplate().AddTimestamp.toUtf8()},
+                         {files[5], jsRecriceScriptTemplate().Autopostback.toUtf8()}},
+                   Settings{{"UartCmbJsFileName", QString("Twice")}, {"UartCmbjsReceiveFileName", QString("Bracket")}},
+                   readOnly(files));
+        if (!t.restricted)
+            QSKIP("file permissions do not hold here");
+        QVERIFY(t.port.Linkstate());
+        const QStringList scriptErrors{GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFolderError")),
+                                       GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFileReadError"))};
+        const auto noScriptError = [&] {
+            for (const QString &text : t.toasts())
+                if (scriptErrors.contains(text) || text.startsWith("js error"))
+                    return false;
+            return true;
+        };
+        QVERIFY2(noScriptError(), qPrintable(t.toasts().join('|')));
+        QCOMPARE(t.page->CmbJs->currentText(), QString("Twice"));
+        t.page->ChkAddCheck->SetIsChecked(true);
+        t.send("ab", false);
+        QCOMPARE(t.master(4, 3000), QByteArray("abab"));
+        t.page->ChkReceiveScript->SetIsChecked(true);
+        QVERIFY(t.pty.writeMaster("xyz"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("[xyz]"), 3000);
+        QVERIFY2(noScriptError(), qPrintable(t.toasts().join('|')));
+    }
+
+    // A chosen script that cannot be read at start is a read error, not a
+    // folder that could not be written.
+    void unreadableScriptAtStartIsAReadError()
+    {
+        Terminal t(Files{{"JsCheckScript/Secret.js", "SourceDataBuffer"}},
+                   Settings{{"UartCmbJsFileName", QString("Secret")}},
+                   Permissions{{"JsCheckScript/Secret.js", QFile::WriteOwner}});
+        if (!t.restricted)
+            QSKIP("file permissions do not hold here");
+        const QStringList toasts = t.toasts();
+        QVERIFY2(toasts.contains(GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFileReadError"))),
+                 qPrintable(toasts.join('|')));
+        QVERIFY2(!toasts.contains(GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptFolderError"))),
+                 qPrintable(toasts.join('|')));
     }
 
     void receiveScriptReplacesTheView()

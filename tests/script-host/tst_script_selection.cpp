@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "TestEnv.h"
+#include "ReadOnlyFile.h"
 #include "SmallDisk.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "script-host/SafeFileName.h"
@@ -178,6 +179,29 @@ private slots:
         QVERIFY(check.Select(check.Names().indexOf("temp")));
         QVERIFY(!check.ReadFailed());
         QCOMPARE(check.Script(), QString("2"));
+    }
+
+    // A script in a protected folder needs read access only: it is chosen,
+    // read and kept, and the built-ins that are there are not written again.
+    void readOnlyScriptIsRead()
+    {
+        ScriptSelection check(ScriptFolder::Check(), "UartCmbJsFileName");
+        QVERIFY(check.Rebuild());
+        const QString folder = check.Folder().Path();
+        writeFile(folder + "/Shared.js", "/* shared */ SourceDataBuffer");
+        AppConfig::Save("UartCmbJsFileName", QStringLiteral("Shared"));
+        for (const QString &name : {QString("Shared.js"), QString("ADD8.js"), QString("CRC16-Modbus.js")})
+            if (!RestrictFile(folder + "/" + name, QFile::ReadOwner))
+                QSKIP("file permissions do not hold here");
+
+        ScriptSelection again(ScriptFolder::Check(), "UartCmbJsFileName");
+        QVERIFY(again.Rebuild());
+        QCOMPARE(again.SelectedName(), QString("Shared"));
+        QVERIFY(!again.ReadFailed());
+        QCOMPARE(again.Script(), QString("/* shared */ SourceDataBuffer"));
+        QCOMPARE(again.Tip(), QString("/* shared */"));
+        QVERIFY(again.Select(again.Names().indexOf("ADD8")));
+        QCOMPARE(again.Script(), jsCheckScriptString().ADD8);
     }
 
     void safeNames_data()
