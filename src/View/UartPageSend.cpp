@@ -116,8 +116,10 @@ void UartPage::WriteSendStrToEditBoxAsync(const QString &text)
         m_receive.NoteViewTextLocked(s);
     }
     ReadEditBox->AppendAsync(s, true, sendColour());
-    if (_saveReadToFileFlag.load())
+    if (_saveReadToFileFlag.load()) {
         m_saveFile.AddStringToSaveFile(s);
+        m_counterFrame->Request();
+    }
 }
 
 std::optional<QColor> UartPage::sendColour() const

@@ -1,7 +1,6 @@
 #include "View/UartSaveFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 bool UartSaveFile::Start(const QString &path)
@@ -20,42 +19,44 @@ bool UartSaveFile::Start(const QString &path)
 bool UartSaveFile::Stop()
 {
     QString path;
-    QString text;
+    QByteArray bytes;
     {
         QMutexLocker lock(&_fileLock);
-        path = m_path;
-        text.swap(tempStringBuffer);
-        m_path.clear();
+        path.swap(m_path);
+        bytes.swap(tempStringBuffer);
     }
-    if (path.isEmpty() || text.isEmpty())
-        return true;
-    return append(path, text);
+    return path.isEmpty() || append(path, bytes) == bytes.size();
 }
 
 bool UartSaveFile::Flush()
 {
     QString path;
-    QString text;
+    QByteArray bytes;
     {
         QMutexLocker lock(&_fileLock);
         if (m_path.isEmpty() || tempStringBuffer.isEmpty())
             return true;
         path = m_path;
-        text.swap(tempStringBuffer);
+        bytes.swap(tempStringBuffer);
     }
-    if (append(path, text))
-        return true;
+    const qint64 written = append(path, bytes);
     QMutexLocker lock(&_fileLock);
-    tempStringBuffer.prepend(text);
+    m_fileSize += uint64_t(written);
+    if (written == bytes.size())
+        return true;
+    // What reached the file stays there: only the rest is tried again, ahead of
+    // what came meanwhile.
+    tempStringBuffer.prepend(bytes.constData() + written, bytes.size() - written);
     return false;
 }
 
 void UartSaveFile::AddStringToSaveFile(const QString &text)
 {
+    const QByteArray bytes = text.toUtf8();
     QMutexLocker lock(&_fileLock);
     if (m_path.isEmpty())
         return;
-    tempStringBuffer += text;
+    tempStringBuffer += bytes;
 }
 
 bool UartSaveFile::IsSet() const
@@ -82,17 +83,19 @@ qsizetype UartSaveFile::PendingLength() const
     return tempStringBuffer.size();
 }
 
-bool UartSaveFile::append(const QString &path, const QString &text)
+qint64 UartSaveFile::append(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    const bool ok = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    const uint64_t size = uint64_t(QFileInfo(path).size());
-    QMutexLocker lock(&_fileLock);
-    if (m_path == path)
-        m_fileSize = size;
-    return ok;
+    // Unbuffered: each write says how much reached the file, so a write that
+    // fails part-way (a full disk) leaves no doubt about which bytes are in it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return 0;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
 }

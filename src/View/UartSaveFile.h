@@ -15,8 +15,9 @@ public:
     // Appends the pending text to the file and forgets the file. False when the
     // append failed (the file is still forgotten).
     bool Stop();
-    // Appends the pending text to the file. False on a failure (the text taken
-    // out of the buffer is put back in front, so nothing is lost).
+    // Appends the pending text to the file. False on a failure: what reached the
+    // file stays there and only the rest waits for the next try, so no byte is
+    // written twice or dropped.
     bool Flush();
 
     // Any thread: queues text while a file is set.
@@ -24,15 +25,20 @@ public:
 
     bool IsSet() const;
     QString Path() const;
-    // The file's size on disk plus the characters waiting to be written.
+    // The bytes written to the file plus the bytes waiting to be written.
     uint64_t GetFileLength() const;
+    // Bytes waiting.
     qsizetype PendingLength() const;
 
 private:
-    bool append(const QString &path, const QString &text);
+    // Writes bytes at the file's end; the number that reached it, all of them
+    // unless a write failed.
+    static qint64 append(const QString &path, const QByteArray &bytes);
 
     mutable QMutex _fileLock;
     QString m_path; // "" while no stream file is set
-    QString tempStringBuffer;
+    // The waiting text as the UTF-8 it is written as, so that its length is the
+    // file's growth.
+    QByteArray tempStringBuffer;
     uint64_t m_fileSize = 0; // written from the GUI thread, read under the lock
 };

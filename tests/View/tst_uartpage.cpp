@@ -838,6 +838,40 @@ private slots:
         QCOMPARE(fileText(), QStringLiteral("first part and the rest"));
     }
 
+    // The save line counts the bytes the file holds and will hold, received and
+    // echoed alike, and follows an echo without waiting for more data.
+    void streamLineCountsBytes()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        auto *line = rig.el<QLabel>("TxtSaveFilePath");
+        auto shown = [&path](qint64 bytes) {
+            return QDir::toNativeSeparators(path) + QStringLiteral("   %1 Bytes").arg(bytes);
+        };
+        QVERIFY(pty.writeMaster("ü€\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), shown(7), 5000);
+
+        if (!rig.el<UartCheckBox>("ChkShowSend")->IsOn())
+            rig.el<UartCheckBox>("ChkShowSend")->click();
+        rig.el<QPlainTextEdit>("TxtSend")->setPlainText(QStringLiteral("é"));
+        rig.el<QPushButton>("SendBtn")->click();
+        QCOMPARE(pty.readMaster(2, 3000), QByteArray("é"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("» é")), 5000);
+        const QByteArray all = viewText(rig.page.get()).toUtf8();
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), shown(all.size()), 5000);
+
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), all);
+    }
+
     // The stream file is offered as a dated .txt name in the documents
     // folder, or in the home folder when there is none.
     void streamFileOfferedAsADatedName_data()

@@ -1,10 +1,12 @@
 #include "View/UartSaveFile.h"
 #include "View/UartSendText.h"
+#include "SmallDisk.h"
 #include "Velkin/foundation/Encoding.h"
 #include "Velkin/foundation/TypeExtension.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -95,7 +97,8 @@ private slots:
         QCOMPARE(readAll(path), QByteArray());
         save.AddStringToSaveFile(QStringLiteral("» hi\r\n"));
         save.AddStringToSaveFile(QStringLiteral("« 中"));
-        QCOMPARE(save.GetFileLength(), uint64_t(9));
+        // Bytes, not characters: », « and 中 take 2, 2 and 3.
+        QCOMPARE(save.GetFileLength(), uint64_t(13));
         QVERIFY(save.Flush());
         QCOMPARE(readAll(path), QStringLiteral("» hi\r\n« 中").toUtf8());
         QCOMPARE(save.GetFileLength(), uint64_t(readAll(path).size()));
@@ -122,6 +125,56 @@ private slots:
         QCOMPARE(save.PendingLength(), 7);
         QVERIFY(!save.Start(path)); // the folder is gone: refused, old state kept
         QCOMPARE(save.PendingLength(), 7);
+    }
+
+    // A disk that fills during a write and then frees up: the bytes that reached
+    // the file stay, only the rest goes on the next write, and the file ends
+    // holding every line exactly once. The length shown counts the same bytes
+    // all along.
+    void fullDiskThatFreesUpKeepsEveryByteOnce_data()
+    {
+        QTest::addColumn<bool>("byStop");
+        QTest::newRow("next flush") << false;
+        QTest::newRow("stop") << true;
+    }
+    void fullDiskThatFreesUpKeepsEveryByteOnce()
+    {
+        QFETCH(bool, byStop);
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        const QString ballast = disk.path() + QStringLiteral("/ballast");
+        {
+            QFile f(ballast);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(QByteArray(40 * 1024, 'b')), qint64(40 * 1024));
+        }
+        const QString path = disk.path() + QStringLiteral("/rx.txt");
+        UartSaveFile save;
+        QVERIFY(save.Start(path));
+        QByteArray sent;
+        for (int i = 0; i < 3000; ++i) {
+            const QString line = QStringLiteral("%1 reading\n").arg(i, 4, 10, QLatin1Char('0'));
+            sent += line.toUtf8();
+            save.AddStringToSaveFile(line);
+        }
+        QCOMPARE(save.GetFileLength(), uint64_t(sent.size()));
+        QVERIFY(!save.Flush());
+        const qint64 first = QFileInfo(path).size();
+        QVERIFY2(first > 0 && first < sent.size(), qPrintable(QString::number(first)));
+        QCOMPARE(save.PendingLength(), sent.size() - first);
+        QCOMPARE(save.GetFileLength(), uint64_t(sent.size()));
+        // Still full: nothing more goes, nothing is lost.
+        QVERIFY(!save.Flush());
+        QCOMPARE(save.PendingLength(), sent.size() - first);
+
+        QVERIFY(QFile::remove(ballast));
+        save.AddStringToSaveFile(QStringLiteral("end"));
+        sent += "end";
+        QVERIFY(byStop ? save.Stop() : save.Flush());
+        QCOMPARE(readAll(path), sent);
+        if (!byStop)
+            QCOMPARE(save.GetFileLength(), uint64_t(sent.size()));
     }
 
     void addFromManyThreads()
