@@ -219,6 +219,7 @@ private:
     void TxtTime_TextChanged();
     void ChkSendFile_Click();
     void BtnChangeFile_Click();
+    QString pickSendFile();
     void rememberSendFile(const QString &path);
     void ChkHexSend_Click();
     void BtnHexSend_Click() { ChkHexSend_Click(); }

@@ -7,6 +7,7 @@
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/PickerFolder.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/TypeExtension.h"
 #include "Velkin/ports/EncodeType.h"
@@ -311,11 +312,20 @@ void UartPage::setTimerSendEnabled(bool enabled)
     ChkAddCheck->setEnabled(enabled);
 }
 
+// Both the box and "Change file" open where the other pickers of pictures and
+// lists open, never in the folder the program was started from.
+QString UartPage::pickSendFile()
+{
+    if (PickSendFile)
+        return PickSendFile();
+    return QFileDialog::getOpenFileName(this, QString(), PickerFolder::Start(QStandardPaths::PicturesLocation),
+                                        QStringLiteral("*"));
+}
+
 void UartPage::ChkSendFile_Click()
 {
     if (ChkSendFile->IsOn()) {
-        const QString path = PickSendFile ? PickSendFile()
-                                          : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*"));
+        const QString path = pickSendFile();
         if (path.isEmpty()) {
             ChkSendFile->SetIsChecked(false);
             return;
@@ -350,8 +360,7 @@ void UartPage::rememberSendFile(const QString &path)
 
 void UartPage::BtnChangeFile_Click()
 {
-    const QString path = PickSendFile ? PickSendFile()
-                                      : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*"));
+    const QString path = pickSendFile();
     if (path.isEmpty()) {
         ChkSendFile->SetIsChecked(false);
         ChkSendFile_Click();

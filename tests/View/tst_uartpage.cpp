@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QFocusEvent>
@@ -754,6 +756,48 @@ private slots:
         rig.el<UartCheckBox>("ChkSendFile")->click();
         QVERIFY(rig.el<UartCheckBox>("ChkTimeSend")->isEnabled());
         QCOMPARE(rig.el<QPlainTextEdit>("TxtSendFile")->toPlainText(), QString());
+    }
+
+    // The send-file picker opens in the pictures folder (the home folder when
+    // there is none), from the box and from "Change file" alike.
+    void sendFilePickerStartsInPictures_data()
+    {
+        QTest::addColumn<bool>("picturesExist");
+        QTest::newRow("pictures folder") << true;
+        QTest::newRow("no pictures folder") << false;
+    }
+    void sendFilePickerStartsInPictures()
+    {
+        QFETCH(bool, picturesExist);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        if (picturesExist)
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+        const QString expected = QDir(picturesExist ? home.filePath(QStringLiteral("Pictures")) : home.path()).absolutePath();
+        Rig rig;
+        rig.makePage();
+        const auto folderShown = [](QAbstractButton *button) {
+            QString folder;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (auto *picker = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    folder = picker->directory().absolutePath();
+                    picker->reject();
+                }
+            });
+            poll.start(20);
+            button->click();
+            return folder;
+        };
+        QCOMPARE(folderShown(rig.el<UartCheckBox>("ChkSendFile")), expected);
+        QVERIFY(!rig.el<UartCheckBox>("ChkSendFile")->IsOn());
+        QCOMPARE(folderShown(rig.el<QPushButton>("BtnChangeFile")), expected);
     }
 
     void secondPressStopsFileSendAfterItsChunk()
