@@ -46,7 +46,18 @@ void ExCommandListView::resizeEvent(QResizeEvent *event)
 
 void ExCommandListView::scrollContentsBy(int, int) { layoutRows(); }
 
-void ExCommandListView::layoutRows()
+void ExCommandListView::queueLayout()
+{
+    if (m_layoutQueued)
+        return;
+    m_layoutQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_layoutQueued = false;
+        layoutRows(false);
+    }, Qt::QueuedConnection);
+}
+
+void ExCommandListView::layoutRows(bool mayDefer)
 {
     const int offset = verticalScrollBar()->value();
     const int height = viewport()->height();
@@ -76,6 +87,14 @@ void ExCommandListView::layoutRows()
         if (!widget) {
             if (!spare.isEmpty()) {
                 widget = spare.takeLast();
+            } else if (mayDefer && !viewport()->updatesEnabled()) {
+                // Qt hands out a pending resize with the receiver's updates off
+                // (QWidget::render does it for the whole window, a notification
+                // fading through its opacity effect among them). A child made
+                // then keeps them off for good: it takes input but is never
+                // painted. Such rows are made once the event is over.
+                queueLayout();
+                continue;
             } else {
                 widget = new ExCommandRow(viewport());
                 m_pool.append(widget);

@@ -36,10 +36,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void layoutRows();
+    // mayDefer: widgets that cannot be made now are made on the next pass.
+    void layoutRows(bool mayDefer = true);
+    void queueLayout();
     void updateScrollBar();
 
     QList<QPointer<ExCommands>> m_rows;
     QList<ExCommandRow *> m_pool;
     int m_rowHeight = 30;
+    bool m_layoutQueued = false;
 };
