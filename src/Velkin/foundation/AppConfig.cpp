@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QVariant>
@@ -31,7 +32,9 @@ struct Store
     // Set when an existing file could not be read: it must not be replaced.
     bool readOnly = false;
     int batchDepth = 0;
-    bool dirty = false;
+    // Keys this store changed (set or removed) since its last write: all it
+    // writes, over the file as another window may have left it.
+    QSet<QString> changed;
     QSet<AppConfig::Problem> reported;
     std::vector<AppConfig::Notice> pending;
     std::function<void(const AppConfig::Notice &)> handler;
@@ -50,6 +53,9 @@ QString defaultFolder()
         return env;
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
+
+// How long a write waits for another window's write to finish.
+constexpr int kLockWaitMs = 10000;
 
 QString settingsFile(const Store &s)
 {
@@ -191,8 +197,54 @@ std::optional<QVariant> fromEntry(const QJsonValue &json)
     return std::nullopt;
 }
 
-// A file that does not parse is moved aside (never overwritten) and the store
-// starts empty; a file that cannot be read at all blocks every write.
+// The settings file as it is on disk now.
+struct DiskFile
+{
+    enum State { Missing, Read, Damaged, Unreadable } state = Missing;
+    QJsonObject root;
+    QString reason;
+};
+
+DiskFile readDisk(const QString &path)
+{
+    DiskFile disk;
+    if (!QFileInfo::exists(path))
+        return disk;
+    QFile f(path);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly))
+        data = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        disk.state = DiskFile::Unreadable;
+        disk.reason = f.errorString();
+        return disk;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        disk.state = DiskFile::Read;
+        disk.root = doc.object();
+        return disk;
+    }
+    disk.state = DiskFile::Damaged;
+    disk.reason = error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
+    return disk;
+}
+
+// A file that does not parse is moved aside and never overwritten; false when
+// it could not be moved (it must not be replaced either).
+bool keepDamaged(Store &s, const QString &path, const QString &reason)
+{
+    if (const auto kept = KeepDamagedFile(path)) {
+        report(s, AppConfig::Problem::DamagedFileKept, *kept, reason);
+        return true;
+    }
+    report(s, AppConfig::Problem::FileNotRead, path, reason);
+    return false;
+}
+
+// A damaged file is kept aside and the store starts empty; a file that cannot
+// be read at all blocks every write.
 void ensureLoaded(Store &s)
 {
     if (s.loaded)
@@ -201,23 +253,19 @@ void ensureLoaded(Store &s)
     if (s.folder.isEmpty())
         s.folder = defaultFolder();
     const QString path = settingsFile(s);
-    if (!QFileInfo::exists(path))
+    const DiskFile disk = readDisk(path);
+    switch (disk.state) {
+    case DiskFile::Missing:
         return;
-    QFile f(path);
-    QByteArray data;
-    if (f.open(QIODevice::ReadOnly))
-        data = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+    case DiskFile::Unreadable:
         s.readOnly = true;
-        report(s, AppConfig::Problem::FileNotRead, path, f.errorString());
+        report(s, AppConfig::Problem::FileNotRead, path, disk.reason);
         return;
-    }
-    f.close();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        const QJsonObject root = doc.object();
-        for (auto it = root.constBegin(); it != root.constEnd(); ++it) {
+    case DiskFile::Damaged:
+        s.readOnly = !keepDamaged(s, path, disk.reason);
+        return;
+    case DiskFile::Read:
+        for (auto it = disk.root.constBegin(); it != disk.root.constEnd(); ++it) {
             if (const auto value = fromEntry(it.value()))
                 s.values.insert(it.key(), *value);
             else
@@ -225,14 +273,18 @@ void ensureLoaded(Store &s)
         }
         return;
     }
-    const QString reason = error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
-                                                                   : error.errorString();
-    if (const auto kept = KeepDamagedFile(path)) {
-        report(s, AppConfig::Problem::DamagedFileKept, *kept, reason);
-    } else {
-        s.readOnly = true;
-        report(s, AppConfig::Problem::FileNotRead, path, reason);
+}
+
+// Everything the store holds, as file entries.
+QJsonObject allEntries(const Store &s)
+{
+    QJsonObject root = s.foreign;
+    for (auto it = s.values.cbegin(); it != s.values.cend(); ++it) {
+        QJsonObject entry;
+        toEntry(it.value(), &entry); // only storable values get here
+        root.insert(it.key(), entry);
     }
+    return root;
 }
 
 bool writeFile(Store &s)
@@ -247,11 +299,54 @@ bool writeFile(Store &s)
         report(s, AppConfig::Problem::FolderNotCreated, s.folder, QString());
         return false;
     }
-    QJsonObject root = s.foreign;
-    for (auto it = s.values.cbegin(); it != s.values.cend(); ++it) {
-        QJsonObject entry;
-        toEntry(it.value(), &entry); // only storable values get here
-        root.insert(it.key(), entry);
+    // Another window of the program may use the same folder: the read, merge
+    // and write of the file happen under one lock, so that neither undoes the
+    // other's changes.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        s.lastError = QStringLiteral("cannot lock %1 (%2)")
+                          .arg(lock.fileName(), lock.error() == QLockFile::LockFailedError
+                                                    ? QStringLiteral("held by another program")
+                                                    : QStringLiteral("the lock file cannot be made"));
+        report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
+        return false;
+    }
+    const DiskFile disk = readDisk(path);
+    QJsonObject root;
+    switch (disk.state) {
+    case DiskFile::Read:
+        // Only what this store changed goes over the file as it is now.
+        root = disk.root;
+        for (const QString &key : std::as_const(s.changed)) {
+            const auto value = s.values.constFind(key);
+            if (value == s.values.constEnd()) {
+                root.remove(key);
+                continue;
+            }
+            QJsonObject entry;
+            toEntry(*value, &entry);
+            root.insert(key, entry);
+        }
+        break;
+    case DiskFile::Unreadable:
+        if (QFileInfo(path).isFile()) {
+            s.lastError = QStringLiteral("%1 could not be read, so it is not replaced").arg(path);
+            report(s, AppConfig::Problem::FileNotRead, path, disk.reason);
+            return false;
+        }
+        // Something else in the file's place: the write fails and says so.
+        root = allEntries(s);
+        break;
+    case DiskFile::Damaged:
+        if (!keepDamaged(s, path, disk.reason)) {
+            s.lastError = QStringLiteral("%1 could not be read, so it is not replaced").arg(path);
+            return false;
+        }
+        root = allEntries(s);
+        break;
+    case DiskFile::Missing:
+        root = allEntries(s);
+        break;
     }
     const SafeFileWriter::Result written =
         SafeFileWriter::Write(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
@@ -261,7 +356,7 @@ bool writeFile(Store &s)
         return false;
     }
     s.lastError.clear();
-    s.dirty = false;
+    s.changed.clear();
     return true;
 }
 
@@ -271,7 +366,7 @@ bool put(Store &s, const QString &key, const QVariant &value)
     if (!value.isValid()) {
         if (s.values.remove(key) + int(s.foreign.contains(key)) > 0) {
             s.foreign.remove(key);
-            s.dirty = true;
+            s.changed.insert(key);
         }
         return true;
     }
@@ -288,14 +383,14 @@ bool put(Store &s, const QString &key, const QVariant &value)
         return true;
     s.values.insert(key, value);
     s.foreign.remove(key);
-    s.dirty = true;
+    s.changed.insert(key);
     return true;
 }
 
 // Writes now unless a batch is open.
 bool commit(Store &s)
 {
-    if (s.batchDepth > 0 || !s.dirty)
+    if (s.batchDepth > 0 || s.changed.isEmpty())
         return true;
     return writeFile(s);
 }
@@ -488,7 +583,7 @@ void AppConfig::SetFolder(const QString &folder)
         s.foreign = {};
         s.lastError.clear();
         s.readOnly = false;
-        s.dirty = false;
+        s.changed.clear();
         s.reported.clear();
         s.pending.clear();
         s.loaded = false;

@@ -15,6 +15,12 @@
 // maps of these (nested as deep as needed). An invalid QVariant means "absent":
 // saving it removes the key. Entries of the file that the store cannot read back
 // are kept as they are and written out again, never dropped.
+//
+// Several windows of the program may share the data folder: a write puts only
+// the keys this store changed since its last write over the file as it is on
+// disk at that moment, under a lock file (settings.json.lock) beside it, so
+// no window undoes another's changes. A store does not pick up the other
+// windows' values until its next start.
 class AppConfig
 {
 public:

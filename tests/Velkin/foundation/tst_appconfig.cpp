@@ -1,9 +1,11 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,75 @@ struct Notices
     }
     ~Notices() { AppConfig::SetNoticeHandler({}); }
 };
+
+// Another window of the program on the same data folder: this test program
+// started again as "--other-window <folder>", with its own store, which it
+// loads at once. It takes lines on stdin and answers "ok" to each:
+// "<key> <int>" saves, "<key> -" removes, "burst <prefix> <n>" saves
+// <prefix>0 .. <prefix>n-1 one by one.
+int otherWindow(const QString &folder)
+{
+    AppConfig::SetFolder(folder);
+    QFile in, out;
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    out.write("ready\n");
+    out.flush();
+    for (QByteArray line; !(line = in.readLine()).isEmpty();) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "burst") {
+            for (int i = 0; i < words[2].toInt(); ++i)
+                AppConfig::Save(QString::fromUtf8(words[1]) + QString::number(i), i);
+        } else if (words.size() == 2) {
+            AppConfig::Save(QString::fromUtf8(words[0]), words[1] == "-" ? QVariant() : QVariant(words[1].toInt()));
+        }
+        out.write("ok\n");
+        out.flush();
+    }
+    return 0;
+}
+
+class OtherWindow
+{
+public:
+    explicit OtherWindow(const QString &folder)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), {"--other-window", folder});
+        m_ready = answered("ready");
+    }
+    ~OtherWindow()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(30000);
+    }
+    bool ready() const { return m_ready; }
+    // Sends one command; with wait, returns once the other window has done it.
+    bool send(const QByteArray &command, bool wait = true)
+    {
+        m_process.write(command + "\n");
+        if (!m_process.waitForBytesWritten(30000))
+            return false;
+        return !wait || answered("ok");
+    }
+    bool answered(const QByteArray &word)
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+        }
+        return m_process.readLine().trimmed() == word;
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+QJsonObject fileRoot(const QString &folder)
+{
+    return QJsonDocument::fromJson(readFile(folder + "/settings.json")).object();
+}
 
 } // namespace
 
@@ -416,6 +487,66 @@ private slots:
         QVERIFY(notices.seen.size() == 1);
     }
 
+    // Two windows on one data folder: each writes only what it changed, over
+    // the file as the other left it. A window used to write its whole map and
+    // undo the other's changes with the values it had read at its start.
+    void twoWindowsKeepEachOthersChanges()
+    {
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        QVERIFY(AppConfig::SaveMany({{"AppTheme", 0}, {"AppLanguage", 1}, {"Shared", 5}, {"Gone", 1}}));
+
+        OtherWindow other(dir.path());
+        QVERIFY(other.ready());
+        QVERIFY(other.send("AppTheme 2")); // a theme chosen in the other window
+        QVERIFY(other.send("Gone -"));
+
+        // This window changes another key, then saves on its way out what it
+        // read at start, as the pages do.
+        QVERIFY(AppConfig::Save("AppLanguage", 3));
+        {
+            AppConfig::Batch wayOut;
+            QVERIFY(AppConfig::SaveMany({{"AppTheme", 0}, {"AppLanguage", 3}, {"Shared", 5}, {"Gone", 1}}));
+        }
+        QJsonObject root = fileRoot(dir.path());
+        QCOMPARE(root.value("AppTheme").toObject().value("v").toInt(), 2);
+        QCOMPARE(root.value("AppLanguage").toObject().value("v").toInt(), 3);
+        QVERIFY(!root.contains("Gone"));
+
+        // And back: the other window's next change keeps this one's.
+        QVERIFY(AppConfig::Save("Shared", QVariant()));
+        QVERIFY(other.send("Other 7"));
+        AppConfig::SetFolder(dir.path()); // the next start sees both
+        QCOMPARE(AppConfig::AppTheme(), 2);
+        QCOMPARE(AppConfig::AppLanguage(), 3);
+        QCOMPARE(AppConfig::ReadInt("Other"), 7);
+        QVERIFY(!AppConfig::Read("Shared"));
+        QVERIFY(!AppConfig::Read("Gone"));
+    }
+
+    // Saves of both windows at the same moment: the lock keeps each read,
+    // merge and write whole, so not one key is lost.
+    void twoWindowsSavingAtOnceLoseNothing()
+    {
+        QTemporaryDir dir;
+        AppConfig::SetFolder(dir.path());
+        // A large file makes each write slow enough for the two to overlap.
+        QVERIFY(AppConfig::Save("big", QString(256 * 1024, u'x')));
+        OtherWindow other(dir.path());
+        QVERIFY(other.ready());
+        const int n = 100;
+        QVERIFY(other.send("burst b " + QByteArray::number(n), false));
+        for (int i = 0; i < n; ++i)
+            QVERIFY(AppConfig::Save(QStringLiteral("a%1").arg(i), i));
+        QVERIFY(other.answered("ok"));
+        const QJsonObject root = fileRoot(dir.path());
+        for (int i = 0; i < n; ++i) {
+            QVERIFY2(root.contains(QStringLiteral("a%1").arg(i)), qPrintable(QString::number(i)));
+            QVERIFY2(root.contains(QStringLiteral("b%1").arg(i)), qPrintable(QString::number(i)));
+        }
+        QVERIFY(!QFile::exists(dir.filePath("settings.json.lock")));
+    }
+
     // The ways out save many keys: inside a batch they reach the file in one
     // write, and all of them are there after a restart.
     void aBurstOfSavesWritesOnce()
@@ -470,5 +601,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppConfig)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--other-window") == 0)
+        return otherWindow(QString::fromLocal8Bit(argv[2]));
+    TestAppConfig test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_appconfig.moc"
