@@ -51,7 +51,7 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
     // atomic flag is read here; the UI step falls back to the view without a hook.
     const bool toScript = m_vm.IsUseRecriveJs();
     m_receive.ToScript = toScript;
-    m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), m_serialPort->OneByteTime(),
+    m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), e.ReadSize, m_serialPort->OneByteTime(),
                           Encoding::FromName(m_encodeType->encoding()), m_readText);
     const QString &text = m_readText;
     if (_saveReadToFileFlag.load() && !text.isEmpty())

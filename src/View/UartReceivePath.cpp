@@ -16,12 +16,12 @@ QString UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds,
                                      const Encoding &encoding)
 {
     QString text;
-    OnReadBytes(bytes, gapSeconds, oneByteTime, encoding, text);
+    OnReadBytes(bytes, gapSeconds, bytes.size(), oneByteTime, encoding, text);
     return text;
 }
 
-void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime,
-                                  const Encoding &encoding, QString &text)
+void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, qsizetype readSize,
+                                  double oneByteTime, const Encoding &encoding, QString &text)
 {
     QMutexLocker lock(&_readFlagLock);
     const qsizetype n = bytes.size();
@@ -52,7 +52,7 @@ void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, do
     }
     const QChar last = text.back();
 
-    if (BrokenFrame.load() && IsIdleGap(gapSeconds, n, oneByteTime, BrokenFrameByte.load())
+    if (BrokenFrame.load() && IsIdleGap(gapSeconds, readSize, oneByteTime, BrokenFrameByte.load())
         && m_vm.LastReadChar != QLatin1String("\n") && m_vm.LastReadChar != QLatin1String("\r")
         && m_viewHasText) {
         text.prepend(VmModel::LineEndingOf(m_vm.CmbLineBreakIndex()));

@@ -23,10 +23,11 @@ public:
     // oneByteTime the line time of one character in seconds.
     QString OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime,
                         const Encoding &encoding);
-    // The same with the text written into text (its memory reused: a flood's
-    // reads then allocate nothing).
-    void OnReadBytes(const QByteArray &bytes, double gapSeconds, double oneByteTime, const Encoding &encoding,
-                     QString &text);
+    // A piece of a read, with the text written into text (its memory reused: a
+    // flood's reads then allocate nothing). readSize is the size of the whole
+    // read the gap belongs to (0 for the later pieces of a read, which have no gap).
+    void OnReadBytes(const QByteArray &bytes, double gapSeconds, qsizetype readSize, double oneByteTime,
+                     const Encoding &encoding, QString &text);
 
     // The line was idle for at least frameChars character times before the n
     // bytes of this read began.

@@ -115,15 +115,18 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     // One array for every piece: a handler that keeps the bytes shares it, and
     // the next piece then goes into a fresh copy (data() detaches).
     QByteArray piece;
-    // The first piece of a read carries the time since the wake-up before.
+    // The time since the read before belongs to the whole read: the first piece
+    // carries it with the read's size, the rest of the read none.
     const auto handOn = [&](ssize_t n, Clock::time_point readAt) {
+        const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(readAt - previous);
+        previous = readAt;
         for (ssize_t off = 0; off < n && !s.stop.load(); off += SerialReadLoop::ChunkSize) {
-            const Clock::time_point t = off == 0 ? readAt : Clock::now();
-            const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(t - previous);
-            previous = t;
             piece.resize(qsizetype(std::min<ssize_t>(SerialReadLoop::ChunkSize, n - off)));
             std::memcpy(piece.data(), buffer + off, size_t(piece.size()));
-            s.onData(piece, interval);
+            if (off == 0)
+                s.onData(piece, interval, qsizetype(n));
+            else
+                s.onData(piece, std::chrono::nanoseconds(0), 0);
         }
     };
     while (!s.stop.load()) {

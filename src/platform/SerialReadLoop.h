@@ -7,7 +7,7 @@
 
 // The receive loop of an open device on a thread of its own: poll on the device
 // and on an eventfd (no timeouts), data handed on in pieces of at most ChunkSize
-// bytes with the time between them from a monotonic clock. The device is read
+// bytes with the time between reads from a monotonic clock. The device is read
 // ReadSize bytes at a time (a tty's whole buffer): one system call for what a
 // line brings in at once, where reads of ChunkSize would take four or more. A hang-up (POLLHUP/POLLERR, or a
 // zero-byte read after POLLIN) is reported once and ends the loop, it never spins.
@@ -18,7 +18,11 @@ public:
     static constexpr int ChunkSize = 256;
     static constexpr int ReadSize = 4096;
 
-    using DataHandler = std::function<void(const QByteArray &bytes, std::chrono::nanoseconds interval)>;
+    // The first piece of a read carries the time since the read before and the
+    // size of the whole read (the line brought all of it in that time); the
+    // other pieces of that read carry neither.
+    using DataHandler =
+        std::function<void(const QByteArray &bytes, std::chrono::nanoseconds interval, qsizetype readSize)>;
     using HangUpHandler = std::function<void()>;
 
     SerialReadLoop(int fd, DataHandler onData, HangUpHandler onHangUp);

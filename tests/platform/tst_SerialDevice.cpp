@@ -164,12 +164,16 @@ private slots:
         QMutex lock;
         QByteArray received;
         QList<int> pieces;
+        QList<qsizetype> readSizes;
+        QList<bool> gaps;
         SerialReadLoop loop(
             device->Fd(),
-            [&](const QByteArray &bytes, std::chrono::nanoseconds) {
+            [&](const QByteArray &bytes, std::chrono::nanoseconds interval, qsizetype readSize) {
                 QMutexLocker l(&lock);
                 received += bytes;
                 pieces << int(bytes.size());
+                readSizes << readSize;
+                gaps << (interval.count() > 0);
             },
             [] {});
         QVERIFY(loop.Start());
@@ -177,6 +181,10 @@ private slots:
         QMutexLocker l(&lock);
         QCOMPARE(received, sent);
         QCOMPARE(pieces, (QList<int>{256, 256, 256, 232}));
+        // The time since the read before belongs to the whole read: the idle test
+        // weighs it against all 1000 bytes once.
+        QCOMPARE(readSizes, (QList<qsizetype>{1000, 0, 0, 0}));
+        QCOMPARE(gaps, (QList<bool>{true, false, false, false}));
         QCOMPARE(loop.Reads(), quint64(1));
     }
 
@@ -192,7 +200,7 @@ private slots:
         int hangUps = 0;
         SerialReadLoop loop(
             device->Fd(),
-            [&](const QByteArray &bytes, std::chrono::nanoseconds interval) {
+            [&](const QByteArray &bytes, std::chrono::nanoseconds interval, qsizetype) {
                 QMutexLocker l(&lock);
                 QVERIFY(interval.count() >= 0);
                 received += bytes;

@@ -134,9 +134,9 @@ bool BluetoothRfcomm::OpenDeviceAsync()
     m_linkstate.store(true);
     link->loop = std::make_unique<SerialReadLoop>(
         link->socket->Fd(),
-        [this](const QByteArray &bytes, std::chrono::nanoseconds interval) {
+        [this](const QByteArray &bytes, std::chrono::nanoseconds interval, qsizetype readSize) {
             m_readByteCounter.fetch_add(quint64(bytes.size()));
-            emit ReadBytes(ReadBytesEventArgs(bytes, interval));
+            emit ReadBytes(ReadBytesEventArgs(bytes, interval, readSize));
         },
         [this] {
             if (m_linkstate.load())

@@ -115,9 +115,9 @@ bool SerialPort::OpenSerialDeviceAsync(const std::optional<QString> &id)
     m_linkstate.store(true);
     link->loop = std::make_unique<SerialReadLoop>(
         link->device->Fd(),
-        [this](const QByteArray &bytes, std::chrono::nanoseconds interval) {
+        [this](const QByteArray &bytes, std::chrono::nanoseconds interval, qsizetype readSize) {
             m_readByteCounter.fetch_add(quint64(bytes.size()));
-            emit ReadBytes(ReadBytesEventArgs(bytes, interval));
+            emit ReadBytes(ReadBytesEventArgs(bytes, interval, readSize));
         },
         [this] {
             if (m_linkstate.load())
