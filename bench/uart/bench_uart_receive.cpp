@@ -249,7 +249,7 @@ public:
     }
     bool AllShown() override
     {
-        return m_port.ReadByteCounter() >= quint64(m_data.size()) && m_view->IsIdle()
+        return m_port.ReadByteCounter() >= quint64(m_data.size()) && m_page->IsReceivedShown()
                && passedChars() >= m_expectedChars;
     }
     QString Check() override

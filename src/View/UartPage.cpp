@@ -338,11 +338,13 @@ void UartPage::LbtnClear_Click()
         QMutexLocker lock(&m_pendingLock);
         m_pendingTexts.clear();
         m_pendingUnits = 0;
+        m_pendingTally = {};
+        m_readBytesTaken = 0;
+        m_serialPort->SetReadByteCounter(0);
     }
     m_pendingTaken.wakeAll();
     ReadEditBox->ClearAsync();
     m_receive.ViewCleared();
-    m_serialPort->SetReadByteCounter(0);
     m_serialPort->SetSendByteCounter(0);
     m_vm.SetSendBytesNb(0);
     m_vm.SetReadBytesNb(0);
@@ -350,7 +352,11 @@ void UartPage::LbtnClear_Click()
 
 void UartPage::BtnResetCount_Click()
 {
-    m_serialPort->SetReadByteCounter(0);
+    {
+        QMutexLocker lock(&m_pendingLock);
+        m_readBytesTaken = 0;
+        m_serialPort->SetReadByteCounter(0);
+    }
     m_serialPort->SetSendByteCounter(0);
     m_vm.SetSendBytesNb(0);
     m_vm.SetReadBytesNb(0);

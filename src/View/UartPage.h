@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserControls/ExCommandHost.h"
+#include "Velkin/UserControls/EditBox/KeptTail.h"
 
 #include "View/UartReceivePath.h"
 #include "View/UartSaveFile.h"
@@ -103,9 +104,17 @@ public:
     // UI steps of the receive road so far: one per display frame at most,
     // however many reads arrive.
     quint64 ReceiveSteps() const;
-    // Received text, in UTF-16 units, that may wait for the GUI before the read
-    // thread holds back.
-    static constexpr qsizetype MaxPendingUnits = 8 << 20;
+    // Everything received so far is shown: every read was taken from the read
+    // thread, no text waits in the page or for a step, and the view is idle.
+    bool IsReceivedShown();
+    // UTF-16 units of received text waiting in the page, and the most that
+    // waited at once.
+    qsizetype PendingUnits();
+    qsizetype PeakPendingUnits();
+    // Received text, in UTF-16 units, that may wait for a receive script before
+    // the read thread holds back (the script sees every read; what waits for the
+    // view is bounded by what the view keeps instead).
+    static constexpr qsizetype MaxScriptPendingUnits = 8 << 20;
     // How often received text goes to the view while data keeps streaming (as
     // often as the view paints then: one batch a frame), and the amount waiting
     // from which it goes every frame all the same.
@@ -273,11 +282,16 @@ private:
     // read thread joins them into texts of the size the view takes in one step, in
     // buffers that come back once the view let go of them.
     void pendTextLocked(const QString &text);
+    // Drops the waiting texts' oldest part that the view would trim anyway.
+    void trimPendingLocked(const KeptTail &kept);
     QString m_readText;                  // the read thread's own
     QMutex m_pendingLock;
     std::vector<QString> m_pendingTexts; // under m_pendingLock
     std::vector<QString> m_spareTexts;   // under m_pendingLock: given to the view
     qsizetype m_pendingUnits = 0;        // under m_pendingLock
+    qsizetype m_peakPendingUnits = 0;    // under m_pendingLock
+    KeptTail::Tally m_pendingTally;      // under m_pendingLock: the view's texts
+    quint64 m_readBytesTaken = 0;        // under m_pendingLock: reset with the read counter
     bool m_stepPosted = false;           // under m_pendingLock
     bool m_floodPosted = false;          // under m_pendingLock
     std::atomic<bool> m_closing{false};  // the page goes: the read thread does not wait

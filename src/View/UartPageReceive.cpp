@@ -59,10 +59,12 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
     // Texts wait in order for the next UI step; one event is posted for all that
     // arrive before it (low priority lets input in).
     QMutexLocker lock(&m_pendingLock);
-    // A flood faster than the view can take waits here, in the kernel's buffer
-    // (or the device's flow control), so that memory stays bounded; never for
-    // long, so that closing the port is not held up by a busy GUI.
-    for (int i = 0; i < 10 && m_pendingUnits > MaxPendingUnits && !m_closing.load(); ++i)
+    // A receive script must see every read: a flood faster than the GUI runs it
+    // waits here, in the kernel's buffer, so that memory stays bounded; never for
+    // long, so that closing the port is not held up by a busy GUI. What waits for
+    // the view never holds the read thread back: it is bounded by what the view
+    // keeps, so the line is read at its own pace whatever the GUI does.
+    for (int i = 0; toScript && i < 10 && m_pendingUnits > MaxScriptPendingUnits && !m_closing.load(); ++i)
         m_pendingTaken.wait(&m_pendingLock, 10);
     if (!text.isEmpty()) {
         m_pendingUnits += text.size();
@@ -71,7 +73,9 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
             m_pendingTexts.push_back(text);
         else
             pendTextLocked(text);
+        m_peakPendingUnits = std::max(m_peakPendingUnits, m_pendingUnits);
     }
+    m_readBytesTaken += quint64(e.Bytes.size());
     if (!std::exchange(m_stepPosted, true))
         QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
     // A flood that fills a text of the view's step while the step waits for the
@@ -100,6 +104,51 @@ void UartPage::pendTextLocked(const QString &text)
         m_pendingTexts.push_back(std::move(buffer));
     }
     m_pendingTexts.back() += text;
+    const KeptTail kept = ReadEditBox->KeptText();
+    if (kept.IsBounded()) {
+        m_pendingTally.Add(text);
+        if (kept.IsOver(m_pendingTally))
+            trimPendingLocked(kept);
+    }
+}
+
+void UartPage::trimPendingLocked(const KeptTail &kept)
+{
+    const KeptTail::Cut cut =
+        kept.Find(m_pendingTexts.size(), [this](std::size_t i) -> const QString & { return m_pendingTexts[i]; });
+    for (std::size_t i = 0; i < cut.Text; ++i) {
+        m_pendingUnits -= m_pendingTexts[i].size();
+        if (m_pendingTexts[i].capacity() >= PendingTextUnits && m_spareTexts.size() < MaxSpareTexts)
+            m_spareTexts.push_back(std::move(m_pendingTexts[i]));
+    }
+    m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(cut.Text));
+    if (cut.Units > 0) {
+        m_pendingTexts.front().remove(0, cut.Units);
+        m_pendingUnits -= cut.Units;
+    }
+    m_pendingTally = cut.Kept;
+}
+
+bool UartPage::IsReceivedShown()
+{
+    {
+        QMutexLocker lock(&m_pendingLock);
+        if (m_readBytesTaken < m_serialPort->ReadByteCounter() || !m_pendingTexts.empty() || m_stepPosted)
+            return false;
+    }
+    return !m_receiveFrame->IsPending() && !m_counterFrame->IsPending() && ReadEditBox->IsIdle();
+}
+
+qsizetype UartPage::PendingUnits()
+{
+    QMutexLocker lock(&m_pendingLock);
+    return m_pendingUnits;
+}
+
+qsizetype UartPage::PeakPendingUnits()
+{
+    QMutexLocker lock(&m_pendingLock);
+    return m_peakPendingUnits;
 }
 
 bool UartPage::event(QEvent *event)
@@ -143,6 +192,7 @@ void UartPage::showReceived()
         QMutexLocker lock(&m_pendingLock);
         texts.swap(m_pendingTexts);
         m_pendingUnits = 0;
+        m_pendingTally = {};
         m_stepPosted = false;
         m_floodPosted = false;
     }

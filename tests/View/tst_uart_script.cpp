@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "NewestShown.h"
 #include "PtyPair.h"
 #include "ReadOnlyFile.h"
 #include "TestEnv.h"
@@ -277,6 +278,35 @@ private slots:
         // In the colour the script asked for.
         QCOMPARE(t.page->ReadEditBox->Text.ColorAt(0), std::optional<QRgb>(NameToColor::Get("red")->rgb()));
         QTRY_COMPARE(t.page->Vm()->ReadBytesNb(), quint64(3));
+    }
+
+    // A receive script writes each read to the view while a flood comes in
+    // faster than the GUI runs it: what waits for the view stays within what the
+    // view keeps, and the view ends on exactly the newest text the script wrote.
+    void receiveScriptWritesAreBoundedByTheView()
+    {
+        Terminal t(Files{{"JsReceiveScript/Echo.js", "receive.write(receive.get())"}});
+        t.page->ReadEditBox->SetMaxLines(1000);
+        t.chooseReceive("Echo");
+        QByteArray sent;
+        for (int i = 0; i < 60000; ++i)
+            sent += QStringLiteral("%1 温度=%2\r\n").arg(i, 6, 10, QLatin1Char('0')).arg(i % 40).toUtf8();
+        // The GUI thread writes it all before it runs a script: the reads wait
+        // for the script.
+        QVERIFY(t.pty.writeMaster(sent));
+        QElapsedTimer timer;
+        timer.start();
+        while (!(t.port.ReadByteCounter() >= quint64(sent.size()) && t.page->IsReceivedShown()) && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(t.page->IsReceivedShown());
+        const QString came = QString::fromUtf8(sent);
+        const qsizetype kept = qsizetype(t.page->ReadEditBox->MaxLines()) * EditBox::KeptCharsPerLine;
+        const qsizetype held = t.page->ReadEditBox->cmd.PeakWaitingTextUnits();
+        QVERIFY2(held <= 2 * kept && held < came.size() / 4,
+                 qPrintable(QString("%1 units held for a view that keeps %2 of %3").arg(held).arg(kept).arg(came.size())));
+        const QString fault = NewestShownFault(t.view(), came, t.page->ReadEditBox->Text.LinesLength(),
+                                               t.page->ReadEditBox->MaxLines());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void autoPostback_data()

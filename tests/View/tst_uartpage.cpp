@@ -6,6 +6,8 @@
 #include "PaintLog.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
+#include "NewestShown.h"
+#include "UartPacedWriter.h"
 #include "Velkin/UserControls/ColorPickerPen.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/UserControls/ToastPopup.h"
@@ -43,6 +45,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -95,6 +98,18 @@ class TstUartPage : public QObject
         while (!f.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return f.result();
+    }
+
+    // Everything that came so far (sent bytes) is shown.
+    static bool allShown(Rig &rig, qsizetype sent)
+    {
+        return rig.port->ReadByteCounter() >= quint64(sent) && rig.page->IsReceivedShown();
+    }
+
+    static QString newestShownFault(UartPage *page, const QString &came)
+    {
+        auto *view = page->findChild<EditBox *>(QStringLiteral("ReadEditBox"));
+        return NewestShownFault(viewText(page), came, view->Text.LinesLength(), view->MaxLines());
     }
 
     // Reads the master while the page's event loop keeps running (continuations
@@ -205,7 +220,8 @@ private slots:
             QVERIFY(spinUntil([&] { return rig.port->ReadByteCounter() >= quint64(sent.size()); }));
         }
         const QString counter = QString::number(sent.size());
-        QVERIFY(spinUntil([&] { return rig.el<QLabel>("ReadCounterTxt")->text() == counter && view->IsIdle(); }));
+        QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
+        QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), counter);
         QVERIFY(spinUntil([&] { return paints.count > 0; }));
         const qint64 elapsed = clock.elapsed();
         const qint64 frames = 2 + elapsed / 16;
@@ -229,7 +245,6 @@ private slots:
         rig.page->PickSaveFile = [path](const QString &) { return path; };
         rig.el<UartCheckBox>("ChkReadToFile")->click();
         rig.el<UartCheckBox>("ChkHexShow")->click();
-        auto *view = rig.el<EditBox>("ReadEditBox");
         QRandomGenerator rng(20261227);
         QByteArray sent;
         for (int round = 0; round < 4; ++round) {
@@ -238,7 +253,7 @@ private slots:
                 b = char(rng.bounded(256));
             sent += chunk;
             QVERIFY(pty.writeMaster(chunk));
-            QVERIFY(spinUntil([&] { return rig.port->ReadByteCounter() >= quint64(sent.size()) && view->IsIdle(); }));
+            QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
         }
         const QString expected = QString::fromLatin1(sent.toHex(' ').toUpper()) + QLatin1Char(' ');
         auto firstDifference = [&expected](const QString &shown) {
@@ -254,6 +269,134 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString saved = QString::fromUtf8(f.readAll());
         QVERIFY2(saved == expected, qPrintable(firstDifference(saved)));
+    }
+
+    // A read longer than one piece, as when the read thread wakes late, the
+    // machine is busy or an adapter hands over large transfers: the time since
+    // the read before covers the line time of the whole read, so frames break
+    // only where the line paused. The line runs at 9600 baud; the read thread is
+    // held up in the middle of the first block, so that its next read is larger
+    // than a piece.
+    void framesBreakOnlyWhereTheLinePaused()
+    {
+        Rig rig;
+        rig.makePage();
+        rig.el<QComboBox>("CmbBaudRate")->setCurrentText(QStringLiteral("9600"));
+        rig.el<UartCheckBox>("ChkBrokenFrame")->click();
+        auto *frameChars = rig.el<QLineEdit>("TxtFrameTime");
+        frameChars->setText(QStringLiteral("60")); // 62 ms: room for a late writer
+        QTest::keyClick(frameChars, Qt::Key_Return);
+        QCOMPARE(rig.page->ReceivePath().BrokenFrameByte.load(), 60.0);
+        PtyPair pty;
+        openOnCom3(rig, pty);
+
+        UartPacedWriter line(pty.masterFd(), 960);
+        line.Add(QByteArray(800, 'a'), 200);
+        line.Add(QByteArray(400, 'b'), 200);
+        line.Add(QByteArray(300, 'c'));
+        line.Start();
+        QThread::msleep(200);
+        {
+            QMutexLocker late(&rig.page->ReceivePath().Lock());
+            QThread::msleep(400);
+        }
+        line.Wait();
+        QCOMPARE(line.Refused(), 0);
+        QVERIFY(spinUntil([&] { return allShown(rig, line.Written().size()); }));
+        QCOMPARE(viewText(rig.page.get()), QString(800, 'a') + "\r\n" + QString(400, 'b') + "\r\n" + QString(300, 'c'));
+    }
+
+    // The GUI thread is held up for seconds while a hexadecimal flood comes in
+    // from a writer that paces itself like a 1 Mbaud line and never waits: the
+    // tty is read at the line's pace (the pty refuses nothing), the counter and
+    // the stream file take every byte, what waits for the view stays within what
+    // the view keeps, and once the GUI is back the view shows exactly the newest
+    // text.
+    void blockedGuiNeverHoldsTheReadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        Rig rig;
+        rig.makePage();
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        view->SetMaxLines(2000); // what the view keeps is well under the flood
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        rig.el<UartCheckBox>("ChkHexShow")->click();
+
+        QRandomGenerator rng(20270105);
+        QByteArray data(500 * 1000, Qt::Uninitialized);
+        for (char &b : data)
+            b = char(rng.bounded(256));
+        UartPacedWriter line(pty.masterFd(), 100 * 1000);
+        line.Add(data);
+        line.Start();
+        line.Wait(); // the GUI thread does nothing for five seconds
+        QCOMPARE(line.Refused(), 0);
+        QCOMPARE(line.Written().size(), data.size());
+        const qsizetype kept = qsizetype(view->MaxLines()) * EditBox::KeptCharsPerLine;
+        QVERIFY2(rig.page->PeakPendingUnits() <= 2 * kept,
+                 qPrintable(QString("%1 units waited for a view that keeps %2").arg(rig.page->PeakPendingUnits()).arg(kept)));
+
+        QVERIFY(spinUntil([&] { return allShown(rig, data.size()); }));
+        QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QString::number(data.size()));
+        const QString expected = QString::fromLatin1(data.toHex(' ').toUpper()) + QLatin1Char(' ');
+        const QString fault = newestShownFault(rig.page.get(), expected);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        AppLifecycle::Instance()->RaiseSuspending();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()) == expected);
+    }
+
+    // While paused, the view keeps for its resume only what its line limit can
+    // show, however much comes; on resume it shows exactly the newest text.
+    void pausedViewKeepsOnlyWhatItCanShow_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("text") << false;
+        QTest::newRow("hex") << true;
+    }
+    void pausedViewKeepsOnlyWhatItCanShow()
+    {
+        QFETCH(bool, hex);
+        Rig rig;
+        rig.makePage();
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        view->SetMaxLines(1000);
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        if (hex)
+            rig.el<UartCheckBox>("ChkHexShow")->click();
+        QVERIFY(pty.writeMaster("before the pause\r\n"));
+        QVERIFY(spinUntil([&] { return allShown(rig, 18); }));
+        rig.el<QToolButton>("BtnRunPaused")->click();
+        QVERIFY(view->IsPauseAddText());
+
+        QByteArray sent("before the pause\r\n");
+        for (int round = 0; round < 4; ++round) {
+            QByteArray chunk;
+            for (int i = 0; i < 10000; ++i)
+                chunk += QStringLiteral("%1 温度=%2\r\n").arg(round * 10000 + i, 6, 10, QLatin1Char('0')).arg(i % 40).toUtf8();
+            sent += chunk;
+            QVERIFY(pty.writeMaster(chunk));
+            QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
+        }
+        const QString came = hex ? QString::fromLatin1(sent.toHex(' ').toUpper()) + QLatin1Char(' ') : QString::fromUtf8(sent);
+        QCOMPARE(viewText(rig.page.get()), came.left(hex ? 18 * 3 : 18));
+        // A line of the view holds at most 256 characters on average.
+        const qsizetype kept = qsizetype(view->MaxLines()) * EditBox::KeptCharsPerLine;
+        const qsizetype held = view->cmd.PeakWaitingTextUnits();
+        QVERIFY2(held <= 2 * kept && held < came.size() / 4,
+                 qPrintable(QString("%1 units held for a view that keeps %2 of %3").arg(held).arg(kept).arg(came.size())));
+
+        rig.el<QToolButton>("BtnRunPaused")->click();
+        QVERIFY(!view->IsPauseAddText());
+        QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
+        const QString fault = newestShownFault(rig.page.get(), came);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A new count repaints its label and relays out nothing, unless it needs

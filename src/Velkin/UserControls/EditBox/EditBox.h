@@ -91,9 +91,22 @@ public:
     QString TabToString() const { return m_tabToString; }
     void SetTabToString(const QString &v) { m_tabToString = v; }
     // Line limit applied after each batch of appended texts; 0 = no limit. It also
-    // bounds the characters kept, to 256 per line on average.
+    // bounds the characters kept, to KeptCharsPerLine per line on average:
+    // characters that take no room (NUL, zero-width joiners) fill 4096 to a
+    // display line, so the line limit alone would keep hundreds of millions.
+    static constexpr qint64 KeptCharsPerLine = 256;
     int MaxLines() const { return m_maxLines.load(); }
-    void SetMaxLines(int v) { m_maxLines.store(std::max(0, v)); }
+    void SetMaxLines(int v)
+    {
+        m_maxLines.store(std::max(0, v));
+        cmd.SetKeptTail(KeptText());
+    }
+    // What the view keeps of appended text (any thread).
+    KeptTail KeptText() const
+    {
+        const int max = MaxLines();
+        return max > 0 ? KeptTail(max, max * KeptCharsPerLine) : KeptTail();
+    }
     int MaxRevocationLength() const { return m_maxRevocationLength; }
     void SetMaxRevocationLength(int v) { m_maxRevocationLength = std::max(0, v); }
     bool IsCanRevocation() const { return RevocationIndex != 0; }

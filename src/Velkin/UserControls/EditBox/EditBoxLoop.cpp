@@ -27,10 +27,6 @@ constexpr qsizetype MaxBatchUnits = 1024 * 1024;
 constexpr qint64 SliceMs = 8;
 // A job over more characters than this shows the progress bar.
 constexpr qint64 ProgressMinChars = 10000;
-// With a line limit, the characters kept are bounded too: characters that take no
-// room (NUL, zero-width joiners) fill 4096 to a display line, so the line limit
-// alone would keep hundreds of millions of them.
-constexpr qint64 KeptCharsPerLine = 256;
 } // namespace
 
 void EditBox::Cmd_ReceivedCmd()

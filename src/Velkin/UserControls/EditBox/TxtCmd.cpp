@@ -6,6 +6,50 @@ void TxtCmd::SendEventCmd()
         m_receivedCmd();
 }
 
+void TxtCmd::pushTextLocked(TxtStringType t)
+{
+    m_units += t.Txt.size();
+    if (m_keptTail.IsBounded())
+        m_tally.Add(t.Txt);
+    TextList.push_back(std::move(t));
+    if (m_keptTail.IsOver(m_tally))
+        trimLocked();
+    m_peakUnits = std::max(m_peakUnits, m_units);
+}
+
+TxtStringType TxtCmd::popTextLocked()
+{
+    TxtStringType t = std::move(TextList.front());
+    TextList.pop_front();
+    m_units -= t.Txt.size();
+    if (TextList.empty())
+        m_tally = {};
+    return t;
+}
+
+void TxtCmd::trimLocked()
+{
+    const KeptTail::Cut cut =
+        m_keptTail.Find(TextList.size(), [this](std::size_t i) -> const QString & { return TextList[i].Txt; });
+    for (std::size_t i = 0; i < cut.Text; ++i)
+        popTextLocked();
+    if (cut.Units > 0) {
+        QString &front = TextList.front().Txt;
+        m_units -= cut.Units;
+        front.remove(0, cut.Units);
+    }
+    m_tally = cut.Kept;
+}
+
+void TxtCmd::SetKeptTail(const KeptTail &tail)
+{
+    std::lock_guard lock(lockText);
+    m_keptTail = tail;
+    m_tally = {};
+    for (const TxtStringType &t : TextList)
+        m_tally.Add(t.Txt);
+}
+
 void TxtCmd::AppendText(const QString &str, bool toBottom, std::optional<QColor> fgColor)
 {
     std::vector<QString> pieces;
@@ -27,7 +71,7 @@ void TxtCmd::AppendText(const QString &str, bool toBottom, std::optional<QColor>
             t.Foreground = fgColor;
             t.Seq = seq;
             t.ToBottom = toBottom;
-            TextList.push_back(std::move(t));
+            pushTextLocked(std::move(t));
         };
         if (pieces.empty())
             push(str);
@@ -148,9 +192,7 @@ std::optional<TxtStringType> TxtCmd::GetText()
     std::lock_guard lock(lockText);
     if (TextList.empty())
         return std::nullopt;
-    TxtStringType t = std::move(TextList.front());
-    TextList.pop_front();
-    return t;
+    return popTextLocked();
 }
 
 std::vector<TxtStringType> TxtCmd::TakeAllTexts()
@@ -159,6 +201,8 @@ std::vector<TxtStringType> TxtCmd::TakeAllTexts()
     {
         std::lock_guard lock(lockText);
         taken.swap(TextList);
+        m_units = 0;
+        m_tally = {};
     }
     return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
 }
@@ -170,8 +214,7 @@ std::vector<TxtStringType> TxtCmd::TakeTexts(qsizetype maxUnits)
     std::lock_guard lock(lockText);
     while (!TextList.empty() && (taken.empty() || units + TextList.front().Txt.size() <= maxUnits)) {
         units += TextList.front().Txt.size();
-        taken.push_back(std::move(TextList.front()));
-        TextList.pop_front();
+        taken.push_back(popTextLocked());
     }
     return taken;
 }
@@ -196,13 +239,15 @@ void TxtCmd::ClearTextList()
 {
     std::lock_guard lock(lockText);
     TextList.clear();
+    m_units = 0;
+    m_tally = {};
 }
 
 void TxtCmd::ClearTextList(quint64 seq)
 {
     std::lock_guard lock(lockText);
     while (!TextList.empty() && TextList.front().Seq < seq)
-        TextList.pop_front();
+        popTextLocked();
 }
 
 bool TxtCmd::ScrollToBottom() const
@@ -221,6 +266,18 @@ qsizetype TxtCmd::WaitingTextCount() const
 {
     std::lock_guard lock(lockText);
     return qsizetype(TextList.size());
+}
+
+qsizetype TxtCmd::WaitingTextUnits() const
+{
+    std::lock_guard lock(lockText);
+    return m_units;
+}
+
+qsizetype TxtCmd::PeakWaitingTextUnits() const
+{
+    std::lock_guard lock(lockText);
+    return m_peakUnits;
 }
 
 qsizetype TxtCmd::WaitingCmdCount() const

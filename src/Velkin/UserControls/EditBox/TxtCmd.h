@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Velkin/UserControls/EditBox/CmdType.h"
+#include "Velkin/UserControls/EditBox/KeptTail.h"
 #include "Velkin/UserControls/EditBox/TxtStringType.h"
 
 #include <atomic>
@@ -40,6 +41,10 @@ public:
     void RemoveText(TextRange range);
     void KeyDown(const KeyType &key);
 
+    // What the view keeps of its text: queued texts it would trim anyway go as
+    // newer ones come, however long the worker is held up or paused.
+    void SetKeptTail(const KeptTail &tail);
+
     bool IsPauseAddText() const { return m_isPauseAddText.load(); }
     // Clearing the pause always signals, so the texts that waited are taken.
     void SetIsPauseAddText(bool value);
@@ -69,9 +74,15 @@ public:
 
     qsizetype WaitingTextCount() const;
     qsizetype WaitingCmdCount() const;
+    // UTF-16 units of the queued texts, and the most that were queued at once.
+    qsizetype WaitingTextUnits() const;
+    qsizetype PeakWaitingTextUnits() const;
 
 private:
     void SendEventCmd();
+    void pushTextLocked(TxtStringType t);
+    TxtStringType popTextLocked();
+    void trimLocked();
     quint64 nextSeq() { return m_seq.fetch_add(1) + 1; }
 
     std::function<void()> m_receivedCmd;
@@ -80,6 +91,12 @@ private:
     std::deque<CmdType> cmd;
     std::deque<TxtStringType> TextList;
     bool m_scrollToBottom = false; // under lockText
+    KeptTail m_keptTail;           // under lockText
+    // Under lockText: the queued text as counted since the queue was last empty
+    // (texts taken meanwhile still count until the next trim looks).
+    KeptTail::Tally m_tally;
+    qsizetype m_units = 0;     // under lockText
+    qsizetype m_peakUnits = 0; // under lockText
     std::atomic<bool> m_isPauseAddText{false};
     std::atomic<quint64> m_seq{0};
 };
