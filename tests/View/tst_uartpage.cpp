@@ -5,6 +5,7 @@
 #include "UserControls/ExCommands.h"
 #include "PaintLog.h"
 #include "PtyPair.h"
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "NewestShown.h"
 #include "UartPacedWriter.h"
@@ -1057,6 +1058,49 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), all);
+    }
+
+    // The stream file's disk fills while the program ends and frees up before
+    // streaming is stopped: the file holds every received byte once.
+    void streamFileOnAFullDiskKeepsEveryByteOnce()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        const QString path = disk.path() + QStringLiteral("/rx.txt");
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QByteArray sent;
+        for (int i = 0; i < 3000; ++i)
+            sent += QStringLiteral("%1 reading\n").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        QVERIFY(pty.writeMaster(sent));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.el<QLabel>("TxtSaveFilePath")->text(),
+                                  QDir::toNativeSeparators(path) + QStringLiteral("   %1 Bytes").arg(sent.size()), 5000);
+        if (QFileInfo(path).size() > 0)
+            QSKIP("the five-second save came before the disk was filled");
+
+        // From here on the event loop does not run, so no save tick comes between.
+        const QString ballast = disk.path() + QStringLiteral("/ballast");
+        {
+            QFile f(ballast);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(QByteArray(40 * 1024, 'b')), qint64(40 * 1024));
+        }
+        AppLifecycle::Instance()->RaiseSuspending();
+        QCOMPARE(toasts(rig.page.get()), QStringList{uart("WriteFileError")});
+        const qint64 first = QFileInfo(path).size();
+        QVERIFY2(first > 0 && first < sent.size(), qPrintable(QString::number(first)));
+        QVERIFY(QFile::remove(ballast));
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        QVERIFY2(written == sent, qPrintable(QStringLiteral("%1 bytes for %2 sent").arg(written.size()).arg(sent.size())));
+        QCOMPARE(toasts(rig.page.get()).size(), 1);
     }
 
     // The stream file is offered as a dated .txt name in the documents
