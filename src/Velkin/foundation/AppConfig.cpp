@@ -14,8 +14,11 @@
 #include <QStandardPaths>
 #include <QVariant>
 #include <QtDebug>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -275,6 +278,18 @@ void ensureLoaded(Store &s)
     }
 }
 
+// Why the lock could not be taken, in the words the user is shown. A full
+// disk stops the lock file first (it holds a few bytes), so say that plainly.
+QString lockFailure(const QLockFile &lock, const QString &folder)
+{
+    if (lock.error() == QLockFile::LockFailedError)
+        return QStringLiteral("%1 is held by another program").arg(lock.fileName());
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && disk.f_bavail == 0)
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QStringLiteral("cannot make the lock file %1").arg(lock.fileName());
+}
+
 // Everything the store holds, as file entries.
 QJsonObject allEntries(const Store &s)
 {
@@ -304,10 +319,7 @@ bool writeFile(Store &s)
     // other's changes.
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
-        s.lastError = QStringLiteral("cannot lock %1 (%2)")
-                          .arg(lock.fileName(), lock.error() == QLockFile::LockFailedError
-                                                    ? QStringLiteral("held by another program")
-                                                    : QStringLiteral("the lock file cannot be made"));
+        s.lastError = lockFailure(lock, s.folder);
         report(s, AppConfig::Problem::WriteFailed, path, s.lastError);
         return false;
     }

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "FileReplaceWatch.h"
@@ -479,6 +481,7 @@ private slots:
         QCOMPARE(readFile(file), before);
         QCOMPARE(notices.seen.size(), 1);
         QCOMPARE(notices.seen[0].problem, AppConfig::Problem::WriteFailed);
+        QCOMPARE(notices.seen[0].detail, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QVERIFY(!AppConfig::LastError().isEmpty());
 
         AppConfig::SetFolder(disk.path());
