@@ -397,7 +397,7 @@ void GraphEx::ConfigView_ThemeChanged()
     m_vm->SetXRulerBrush(QBrush(t.XRuler));
     m_vm->SetYRulerBrush(QBrush(t.YRuler));
     // The scroll area around the panel shows its frame and scroll bars in the theme too.
-    m_setPanel->setPalette(m_configView->palette());
+    GraphExTheme::ApplyPalette(m_setPanel, m_configView->palette());
     CalculateCoordinates();
     m_plot->InvalidateGrid();
 }

@@ -214,7 +214,7 @@ void GraphExConfigView::Init()
     connect(CmbLineWidth, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineWidth, i); });
     connect(CmbLineType, &QComboBox::currentIndexChanged, this, [](int i) { AppConfig::Save(KeyLineType, i); });
     setAutoFillBackground(true);
-    setPalette(GraphExTheme::PanelPalette(m_isLightTheme));
+    GraphExTheme::ApplyPalette(this, GraphExTheme::PanelPalette(m_isLightTheme));
     emit ThemeChanged();
 }
 
@@ -280,7 +280,7 @@ void GraphExConfigView::SetIsLightTheme(bool v)
         return;
     m_isLightTheme = v;
     m_backgroundTheme = v ? ElementTheme::Light : ElementTheme::Dark;
-    setPalette(GraphExTheme::PanelPalette(v));
+    GraphExTheme::ApplyPalette(this, GraphExTheme::PanelPalette(v));
     applyLineColor();
     emit ThemeChanged();
     if (AppConfig::ReadBool(KeyLightTheme).value_or(false) != v)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QWidget>
 
 // The colours the chart draws with, for the light or the dark theme.
 struct GraphExTheme
@@ -51,5 +52,15 @@ struct GraphExTheme
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(QPalette::Disabled, role, dim);
         return p;
+    }
+
+    // Gives root and every widget inside it the palette. Set on root alone, it
+    // does not reach children that a style sheet further up styles: they keep
+    // the application's palette, dark text on the dark panel.
+    static void ApplyPalette(QWidget *root, const QPalette &p)
+    {
+        root->setPalette(p);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            w->setPalette(p);
     }
 };

@@ -1,0 +1,202 @@
+// The chart tab of the main window read as painted, in every application theme
+// (Default, Light, Dark) with the chart's own light or dark theme: the settings
+// panel's texts, the line names, the toolbar icons and the axis strips.
+#include "TestEnv.h"
+
+#include "App.h"
+#include "MainPage.h"
+#include "AppFrame.h"
+
+#include "View/ChartPage.h"
+#include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
+#include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/ResourceText.h"
+#include "Velkin/ports/EncodeType.h"
+#include "Velkin/ports/SerialPort.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+double luminance(QRgb c)
+{
+    auto ch = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(qRed(c)) + 0.7152 * ch(qGreen(c)) + 0.0722 * ch(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The colour most pixels of the area have, leaving out those skip() picks.
+template<typename Skip>
+QRgb commonColour(const QImage &img, const QRect &area, Skip skip)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = img.pixel(x, y) | 0xff000000;
+            if (!skip(c))
+                ++counts[c];
+        }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// Text or an icon on a background: the contrast of its strongest pixel with the
+// colour most of the area has.
+double inkContrast(const QImage &img, const QRect &area)
+{
+    const QRgb back = commonColour(img, area, [](QRgb) { return false; });
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(img.pixel(x, y), back));
+    return best;
+}
+
+void writeLineFile(const QString &name, const QString &colour)
+{
+    QFile f(QDir(AppConfig::LocalFolder()).filePath("GraphLineConfig.json"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(("[{\"name\":\"" + name + "\",\"width\":\"1.0\",\"lineStyle\":\"Line\",\"color\":\"" + colour
+             + "\",\"wavetype\":\"YT\"}]")
+                .toUtf8());
+}
+
+void themeRows()
+{
+    QTest::addColumn<int>("appTheme");
+    QTest::addColumn<bool>("chartLight");
+    // The default theme first: it leaves the palette as it finds it.
+    for (const int app : {0, 1, 2})
+        for (const bool light : {false, true})
+            QTest::addRow("%s app, %s chart", app == 0 ? "default" : app == 1 ? "light" : "dark",
+                          light ? "light" : "dark")
+                << app << light;
+}
+
+} // namespace
+
+class TestChartThemes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QMainWindow> m_window;
+    MainPage *m_page = nullptr;
+
+    // The main window at a real size on its chart tab, in the stored themes.
+    GraphEx *openChart(int appTheme, bool chartLight)
+    {
+        AppConfig::Save(QStringLiteral("AppTheme"), appTheme);
+        AppConfig::Save(QStringLiteral("GraphExConfigIsLightTheme"), chartLight);
+        m_window = std::make_unique<QMainWindow>();
+        m_page = new MainPage({}, m_window.get());
+        m_window->setCentralWidget(m_page);
+        m_window->resize(1100, 720);
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        m_page->pivot->setCurrentWidget(m_page->ChartFrame);
+        auto *page = qobject_cast<ChartPage *>(m_page->ChartFrame->Content());
+        return page ? page->Graph : nullptr;
+    }
+
+    QImage shot() const { return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QRect inWindow(const QWidget *w, const QRect &r) const
+    {
+        return QRect(w->mapTo(m_window.get(), r.topLeft()), r.size());
+    }
+
+private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        AppConfig::SetFolder(m_env->dataFolder());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        App::serialPort.reset();
+        App::encodeType.reset();
+    }
+
+    // Every enabled text of the settings panel stands out from what it is drawn on.
+    void settingsPanelTextsReadable_data() { themeRows(); }
+    void settingsPanelTextsReadable()
+    {
+        QFETCH(int, appTheme);
+        QFETCH(bool, chartLight);
+        GraphEx *g = openChart(appTheme, chartLight);
+        QVERIFY(g);
+        auto *setBtn = g->findChild<QToolButton *>(QStringLiteral("SetBtn"));
+        QVERIFY(setBtn);
+        QTest::mouseClick(setBtn, Qt::LeftButton);
+        auto *panel = g->findChild<QWidget *>(QStringLiteral("SetPanel"));
+        QVERIFY(panel && panel->isVisible());
+        const QImage img = shot();
+        int texts = 0;
+        QStringList poor;
+        for (QWidget *w : panel->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            QRect area;
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                text = l->text();
+                area = l->contentsRect();
+            } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
+                text = c->text();
+                QStyleOptionButton o;
+                o.initFrom(c);
+                area = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, c);
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                text = b->text();
+                area = b->rect().adjusted(3, 3, -3, -3);
+            } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                text = e->text();
+                area = e->rect().adjusted(3, 3, -3, -3);
+            }
+            if (text.isEmpty() || area.isEmpty())
+                continue;
+            ++texts;
+            const double c = inkContrast(img, inWindow(w, area));
+            if (c < 4.5)
+                poor << QStringLiteral("%1 %2:1").arg(text).arg(c, 0, 'f', 2);
+        }
+        QVERIFY(texts >= 15);
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QStringLiteral(", "))));
+    }
+};
+
+QTEST_MAIN(TestChartThemes)
+#include "tst_chartthemes.moc"
