@@ -196,6 +196,58 @@ private slots:
         QVERIFY(texts >= 15);
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QStringLiteral(", "))));
     }
+
+    // Each line's name is shown in its colour, on a background it stands out from.
+    void lineNamesReadable_data()
+    {
+        QTest::addColumn<int>("appTheme");
+        QTest::addColumn<bool>("chartLight");
+        QTest::addColumn<QString>("colour");
+        for (const int app : {0, 1, 2})
+            for (const bool light : {false, true})
+                for (const char *c : {"#FFFFFF00", "#FF0000FF", "#FF808080", "#FFF5F5F5", "#FF000000", "#FF008080"})
+                    QTest::addRow("%s app, %s chart, %s", app == 0 ? "default" : app == 1 ? "light" : "dark",
+                                  light ? "light" : "dark", c)
+                        << app << light << QString::fromLatin1(c);
+    }
+    void lineNamesReadable()
+    {
+        QFETCH(int, appTheme);
+        QFETCH(bool, chartLight);
+        QFETCH(QString, colour);
+        writeLineFile(QStringLiteral("hum temp"), colour);
+        GraphEx *g = openChart(appTheme, chartLight);
+        QVERIFY(g);
+        QCOMPARE(g->GraphLinesCount(), 1);
+        auto *strip = g->findChild<QWidget *>(QStringLiteral("LineName"));
+        QVERIFY(strip && strip->isVisible());
+        const QRgb line = QColor(colour).rgb();
+        const QImage img = shot();
+        const QRect area = inWindow(strip, strip->rect());
+        // The page around the names is no part of them, even in a colour near theirs.
+        const QRgb page = commonColour(img, area, [](QRgb) { return false; });
+        auto isInk = [&](QRgb c) {
+            return (c | 0xff000000) != page && std::abs(qRed(c) - qRed(line)) + std::abs(qGreen(c) - qGreen(line)) + std::abs(qBlue(c) - qBlue(line))
+                   <= 40;
+        };
+        // The name's pixels, near its colour, and the colour most of the area they
+        // span has: what they are seen against.
+        QRect ink;
+        int inked = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (isInk(img.pixel(x, y))) {
+                    ink |= QRect(x, y, 1, 1);
+                    ++inked;
+                }
+        QVERIFY2(inked >= 8, qPrintable(QString::number(inked)));
+        QVERIFY(ink.width() > 20);
+        const QRgb back = commonColour(img, ink, [](QRgb) { return false; });
+        QVERIFY2(contrast(line, back) >= 3,
+                 qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                .arg(QColor(line).name(), QColor(back).name())
+                                .arg(contrast(line, back), 0, 'f', 2)));
+    }
 };
 
 QTEST_MAIN(TestChartThemes)

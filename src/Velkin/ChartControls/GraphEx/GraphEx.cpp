@@ -36,6 +36,7 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_vScroll->setObjectName(QStringLiteral("VScroll"));
     m_vScroll->setEnabled(false);
     m_lineNames = new QLabel;
+    m_lineNames->setObjectName(QStringLiteral("LineName"));
     m_lineNames->setTextFormat(Qt::RichText);
     // Many lines must not widen the chart: the strip shows the names that fit.
     m_lineNames->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -239,8 +240,12 @@ void GraphEx::refreshLineNames()
             break;
         }
         chars += int(l.Name.size()) + 2;
-        html += QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;")
-                    .arg(l.color().name(QColor::HexRgb), l.Name.toHtmlEscaped());
+        // The name keeps its line's colour (it is the legend) on a chip that it
+        // stands out from, whatever the page's background.
+        const QColor c = l.color().toRgb();
+        html += QStringLiteral("<span style=\"color:%1; background-color:%2\">&nbsp;%3&nbsp;</span>&nbsp;&nbsp;")
+                    .arg(c.name(QColor::HexRgb), GraphExTheme::NameChip(c).name(QColor::HexRgb),
+                         l.Name.toHtmlEscaped());
     }
     m_lineNames->setText(html);
 }

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 // The colours the chart draws with, for the light or the dark theme.
 struct GraphExTheme
@@ -52,6 +54,26 @@ struct GraphExTheme
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(QPalette::Disabled, role, dim);
         return p;
+    }
+
+    // The contrast ratio of two opaque colours (1 to 21), from their relative
+    // luminance as accessibility guidelines define it.
+    static double Contrast(const QColor &a, const QColor &b)
+    {
+        auto luminance = [](const QColor &c) {
+            auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    }
+
+    // The background a line's name is shown on in its own colour: near black or
+    // near white, whichever it stands out from more (at least 3.7:1 for any colour).
+    static QColor NameChip(const QColor &line)
+    {
+        const QColor dark(0x20, 0x20, 0x20), light(0xF0, 0xF0, 0xF0);
+        return Contrast(line, dark) >= Contrast(line, light) ? dark : light;
     }
 
     // Gives root and every widget inside it the palette. Set on root alone, it
