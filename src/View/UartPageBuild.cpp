@@ -1,7 +1,7 @@
 // Building the terminal page's widgets and arranging them (wide and narrow).
 #include "View/UartPage.h"
 
-#include "View/ThemedIcon.h"
+#include "Velkin/UserControls/ThemedIcon.h"
 #include "View/UartCheckBox.h"
 #include "View/UartSendBox.h"
 #include "Velkin/UserControls/ColorPickerPen.h"

@@ -9,6 +9,7 @@
 
 #include "View/ChartPage.h"
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
+#include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/ResourceText.h"
@@ -26,6 +27,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
@@ -95,7 +97,6 @@ void themeRows()
 {
     QTest::addColumn<int>("appTheme");
     QTest::addColumn<bool>("chartLight");
-    // The default theme first: it leaves the palette as it finds it.
     for (const int app : {0, 1, 2})
         for (const bool light : {false, true})
             QTest::addRow("%s app, %s chart", app == 0 ? "default" : app == 1 ? "light" : "dark",
@@ -112,10 +113,19 @@ class TestChartThemes : public QObject
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<QMainWindow> m_window;
     MainPage *m_page = nullptr;
+    QString m_startStyle;
+    QPalette m_startPalette;
 
     // The main window at a real size on its chart tab, in the stored themes.
     GraphEx *openChart(int appTheme, bool chartLight)
     {
+        // The default theme leaves the style and palette as it finds them: as the
+        // program starts, not as the previous case left them.
+        if (appTheme == 0) {
+            QApplication::setStyle(QStyleFactory::create(m_startStyle));
+            QApplication::setPalette(m_startPalette);
+            QApplication::setPalette(m_startPalette, "QCheckBox");
+        }
         AppConfig::Save(QStringLiteral("AppTheme"), appTheme);
         AppConfig::Save(QStringLiteral("GraphExConfigIsLightTheme"), chartLight);
         m_window = std::make_unique<QMainWindow>();
@@ -137,7 +147,12 @@ class TestChartThemes : public QObject
     }
 
 private slots:
-    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
+    void initTestCase()
+    {
+        LoadResLanguage(QStringLiteral("en-US"));
+        m_startStyle = QApplication::style()->name();
+        m_startPalette = QApplication::palette();
+    }
     void init()
     {
         m_env = std::make_unique<TestEnv>();
@@ -247,6 +262,68 @@ private slots:
                  qPrintable(QStringLiteral("%1 on %2: %3:1")
                                 .arg(QColor(line).name(), QColor(back).name())
                                 .arg(contrast(line, back), 0, 'f', 2)));
+    }
+
+    // The toolbar's icons stand out from their buttons, before and after a pause
+    // and with the zoom button shown.
+    void toolbarIconsReadable_data() { themeRows(); }
+    void toolbarIconsReadable()
+    {
+        QFETCH(int, appTheme);
+        QFETCH(bool, chartLight);
+        GraphEx *g = openChart(appTheme, chartLight);
+        QVERIFY(g);
+        auto check = [&](const char *step) {
+            const QImage img = shot();
+            int buttons = 0;
+            QStringList poor;
+            for (const char *name : {"PauseBtn", "PauseBtnAuto", "ClearBtn", "ZoomBtn", "SetBtn"}) {
+                QAbstractButton *b = nullptr;
+                for (QAbstractButton *c : g->findChildren<QAbstractButton *>(QLatin1String(name)))
+                    if (!g->ConfigView()->isAncestorOf(c))
+                        b = c;
+                if (!b || !b->isVisible())
+                    continue;
+                ++buttons;
+                QVERIFY(!b->icon().isNull());
+                QRect icon(QPoint(0, 0), b->iconSize());
+                icon.moveCenter(b->rect().center());
+                const double c = inkContrast(img, inWindow(b, icon));
+                if (c < 4.5)
+                    poor << QStringLiteral("%1 %2:1").arg(QLatin1String(name)).arg(c, 0, 'f', 2);
+            }
+            QVERIFY2(buttons >= 3, step);
+            QVERIFY2(poor.isEmpty(), qPrintable(QLatin1String(step) + QStringLiteral(": ") + poor.join(", ")));
+        };
+        check("running");
+        g->PauseBtn_Click(true);
+        g->SetZoomFactor(2);
+        QVERIFY(g->IsZoomButtonVisible());
+        check("paused and zoomed");
+    }
+
+    // The label strips take the chart's theme: dark in its dark theme, light in
+    // its light one, with labels that stand out from them.
+    void axisStripsFollowTheChartTheme_data() { themeRows(); }
+    void axisStripsFollowTheChartTheme()
+    {
+        QFETCH(int, appTheme);
+        QFETCH(bool, chartLight);
+        GraphEx *g = openChart(appTheme, chartLight);
+        QVERIFY(g);
+        GraphExPlot *plot = g->Plot();
+        const int left = qRound(plot->PlotLeft());
+        const int plotHeight = plot->height() - GraphExPlot::XPanelHeight;
+        const QImage img = shot();
+        const QRect yStrip = inWindow(plot, QRect(0, 0, left, plotHeight));
+        const QRect xStrip = inWindow(plot, QRect(left, plotHeight, plot->width() - left, GraphExPlot::XPanelHeight));
+        for (const QRect &strip : {yStrip, xStrip}) {
+            const QRgb back = commonColour(img, strip, [](QRgb) { return false; });
+            const double l = luminance(back);
+            QVERIFY2(chartLight ? l > 0.6 : l < 0.05, qPrintable(QColor(back).name()));
+            const double c = inkContrast(img, strip);
+            QVERIFY2(c >= 4.5, qPrintable(QString::number(c)));
+        }
     }
 };
 

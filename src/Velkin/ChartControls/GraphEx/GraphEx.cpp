@@ -1,6 +1,7 @@
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +16,7 @@
 
 #include "Velkin/ChartControls/ChartNumber.h"
 #include "Velkin/UserControls/SteadyScrollBar.h"
+#include "Velkin/UserControls/ThemedIcon.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
 #include "Velkin/ChartControls/GraphEx/GraphExPlot.h"
 #include "Velkin/UserControls/NotificationDialog.h"
@@ -42,15 +43,13 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_lineNames->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pauseBtn = new QToolButton;
     m_pauseBtn->setCheckable(true);
-    m_pauseBtn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    m_pauseBtnAuto = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QString());
+    m_pauseBtnAuto = new QPushButton;
     m_pauseBtnAuto->hide();
-    m_clearBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton), QString());
-    m_zoomBtn = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString());
+    m_clearBtn = new QPushButton;
+    m_zoomBtn = new QPushButton;
     m_zoomBtn->hide();
     m_setBtn = new QToolButton;
     m_setBtn->setCheckable(true);
-    m_setBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_setPanel = new QScrollArea;
     m_setPanel->setWidget(m_configView);
     m_setPanel->setWidgetResizable(true);
@@ -58,6 +57,11 @@ GraphEx::GraphEx(QWidget *parent) : QWidget(parent)
     m_setPanel->hide();
     m_setPanel->setObjectName(QStringLiteral("SetPanel"));
     m_setBtn->setObjectName(QStringLiteral("SetBtn"));
+    m_pauseBtn->setObjectName(QStringLiteral("PauseBtn"));
+    m_pauseBtnAuto->setObjectName(QStringLiteral("PauseBtnAuto"));
+    m_clearBtn->setObjectName(QStringLiteral("ClearBtn"));
+    m_zoomBtn->setObjectName(QStringLiteral("ZoomBtn"));
+    applyIcons();
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
@@ -111,6 +115,27 @@ GraphEx::~GraphEx()
     disconnect(m_configView, nullptr, this, nullptr);
     delete m_plot;
     delete m_setPanel;
+}
+
+void GraphEx::applyIcons()
+{
+    // Drawn in the buttons' text colour, as the terminal page's bar, so that they
+    // read in every theme.
+    const QColor ink = m_pauseBtn->palette().color(QPalette::ButtonText);
+    m_pauseBtn->setIcon(ThemedIcon(m_model.isPauseRefresh ? QStringLiteral(":/icons/play.svg")
+                                                          : QStringLiteral(":/icons/pause.svg"),
+                                   ink));
+    m_pauseBtnAuto->setIcon(ThemedIcon(QStringLiteral(":/icons/play.svg"), ink));
+    m_clearBtn->setIcon(ThemedIcon(QStringLiteral(":/icons/clear.svg"), ink));
+    m_zoomBtn->setIcon(ThemedIcon(QStringLiteral(":/icons/zoom-reset.svg"), ink));
+    m_setBtn->setIcon(ThemedIcon(QStringLiteral(":/icons/settings.svg"), ink));
+}
+
+void GraphEx::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+        applyIcons();
 }
 
 NameString *GraphEx::NameStrings() const

@@ -114,7 +114,11 @@ signals:
     // A line was added or removed.
     void LinesChanged();
 
+protected:
+    void changeEvent(QEvent *) override;
+
 private:
+    void applyIcons();
     void ConfigView_LineChanged(const LineChangeEventArgs &e);
     void ConfigView_LinesLoaded(const QList<WaveInfo> &lines);
     // Gives a line the look a line record describes.

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStyleHints>
-#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 
@@ -39,11 +38,9 @@ void GraphEx::PauseBtn_Click(bool paused)
 {
     m_pauseBtn->setChecked(paused);
     m_model.SetPause(paused);
-    if (paused) {
-        m_pauseBtn->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    } else {
+    applyIcons();
+    if (!paused) {
         m_pauseBtnAuto->hide();
-        m_pauseBtn->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
         RedrawGraph(true);
     }
 }

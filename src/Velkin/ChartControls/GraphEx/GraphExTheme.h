@@ -25,8 +25,10 @@ struct GraphExTheme
         t.GridBackground = light ? QColor(255, 255, 255) : QColor(0, 0, 0);
         t.GridColorLight = QColor(ink.red(), ink.green(), ink.blue(), 0x70);
         t.GridColorDark = QColor(ink.red(), ink.green(), ink.blue(), 0x40);
-        t.GridAxisColor = light ? QColor(0xF2, 0xF2, 0xF2) : QColor(0xE0, 0xF2, 0xFF);
-        t.AxisText = QColor(0, 0, 0);
+        // The label strips take the theme as the plot does: light blue strips
+        // round a black plot glare in the dark.
+        t.GridAxisColor = light ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x20, 0x20, 0x20);
+        t.AxisText = light ? QColor(0, 0, 0) : QColor(0xF0, 0xF0, 0xF0);
         t.XRuler = light ? QColor("sienna") : QColor("gold");
         t.YRuler = light ? QColor("forestgreen") : QColor("lightgreen");
         t.TipBackground = light ? QColor(0xFA, 0xFA, 0xFA) : QColor(0x30, 0x30, 0x30);

@@ -1,4 +1,4 @@
-#include "View/ThemedIcon.h"
+#include "Velkin/UserControls/ThemedIcon.h"
 
 #include <QPainter>
 #include <QPixmap>
