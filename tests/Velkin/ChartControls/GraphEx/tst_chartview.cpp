@@ -927,7 +927,9 @@ private slots:
         QCOMPARE(int(g->Model().ShowWidth), plotWidth);
         const QImage img = g->Plot()->grab().toImage();
         const int left = int(g->Model().axis.YPanelWidth);
-        auto ink = [&](int x, int y) { return img.pixelColor(x, y).lightness() < 120; };
+        // Label pixels stand out from the strip, light or dark.
+        const int strip = g->ConfigView()->Theme().GridAxisColor.lightness();
+        auto ink = [&](int x, int y) { return std::abs(img.pixelColor(x, y).lightness() - strip) > 110; };
         // The top label's row: 50-pixel steps up from the middle.
         const double h = plotHeight / 2.0;
         const int topRow = int(h - 50 * (std::ceil(h / 50) - 1));
