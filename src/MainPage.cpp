@@ -7,6 +7,7 @@
 #include "View/AboutPage.h"
 #include "View/ChartPage.h"
 #include "View/HelpPage.h"
+#include "View/ScriptEditorPage.h"
 #include "View/SetPage.h"
 #include "View/UartPage.h"
 #include "View/UartScripts.h"
@@ -240,11 +241,24 @@ bool MainPage::App_BackRequested()
 {
     if (!m_backVisible)
         return false;
+    // An editor with typed text asks first; it may keep the page.
+    if (auto *editor = qobject_cast<ScriptEditorPage *>(secondaryFrame->Content())) {
+        editor->RequestLeave([this, editor = QPointer<ScriptEditorPage>(editor)] {
+            if (editor && secondaryFrame->Content() == editor)
+                closeOverlay();
+        });
+        return true;
+    }
+    closeOverlay();
+    return true;
+}
+
+void MainPage::closeOverlay()
+{
     m_backVisible = false;
     m_backButton->setVisible(false);
     secondaryFrame->Clear();
     m_layers->setCurrentWidget(pivot);
-    return true;
 }
 
 void MainPage::SetSecondaryFrame(QWidget *page)

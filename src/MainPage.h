@@ -30,7 +30,8 @@ public:
     // Runs once: screen settings, theme, link object, encoding selector, pages.
     void Init();
     void SetAppTheme();
-    // Closes the overlay when it is shown; returns whether it did.
+    // Leaves the overlay when it is shown; returns whether it was. A script
+    // editor holding typed text asks first and may stay.
     bool App_BackRequested();
     void TipEvaluationApp();
     // The review prompt's timer fired: ask once.
@@ -64,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void closeOverlay();
     void OnLoaded();
     void OnSuspending();
     void NavigateFrames();

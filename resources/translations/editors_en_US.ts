@@ -91,6 +91,22 @@
         <source>ScriptEngineMissing</source>
         <translation>The script engine is not running.</translation>
     </message>
+    <message>
+        <source>ScriptEditorUnsaved</source>
+        <translation>“%1” has changes that are not saved. Save them before leaving?</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDiscard</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>ScriptEditorCancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDeleteAsk</source>
+        <translation>Delete the script file “%1”? This cannot be undone.</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>

@@ -91,6 +91,22 @@
         <source>ScriptEngineMissing</source>
         <translation>スクリプトエンジンが動作していません。</translation>
     </message>
+    <message>
+        <source>ScriptEditorUnsaved</source>
+        <translation>「%1」に保存されていない変更があります。移動する前に保存しますか?</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDiscard</source>
+        <translation>保存しない</translation>
+    </message>
+    <message>
+        <source>ScriptEditorCancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDeleteAsk</source>
+        <translation>スクリプト ファイル「%1」を削除しますか? この操作は元に戻せません。</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>

@@ -91,6 +91,22 @@
         <source>ScriptEngineMissing</source>
         <translation>脚本引擎未运行。</translation>
     </message>
+    <message>
+        <source>ScriptEditorUnsaved</source>
+        <translation>“%1”有尚未保存的更改。离开前要保存吗？</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDiscard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>ScriptEditorCancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDeleteAsk</source>
+        <translation>删除脚本文件“%1”吗？此操作无法撤销。</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>

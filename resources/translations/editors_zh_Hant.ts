@@ -91,6 +91,22 @@
         <source>ScriptEngineMissing</source>
         <translation>腳本引擎未執行。</translation>
     </message>
+    <message>
+        <source>ScriptEditorUnsaved</source>
+        <translation>「%1」有尚未儲存的變更。離開前要儲存嗎？</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDiscard</source>
+        <translation>不儲存</translation>
+    </message>
+    <message>
+        <source>ScriptEditorCancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>ScriptEditorDeleteAsk</source>
+        <translation>要刪除指令碼檔案「%1」嗎？此操作無法復原。</translation>
+    </message>
 </context>
 <context>
     <name>Resources</name>

@@ -1,6 +1,7 @@
 #include "View/ScriptEditorPage.h"
 
 #include "View/UartSendText.h"
+#include "Velkin/UserControls/Dialog.h"
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/UserControls/PopupPlacement.h"
 #include "Velkin/foundation/TextBoxEx.h"
@@ -172,6 +173,7 @@ void ScriptEditorPage::listView_SelectionChanged()
     disconnect(m_jsShowTextChanged);
     m_fileUsesCrLf = text->contains(QStringLiteral("\r\n"));
     jsShow->setPlainText(*text);
+    m_fileText = jsShow->toPlainText();
     m_model.SetIsShowSave(false);
     m_jsShowTextChanged = connect(jsShow, &QPlainTextEdit::textChanged, this, &ScriptEditorPage::jsShow_TextChanged);
 }
@@ -198,14 +200,56 @@ void ScriptEditorPage::jsShow_TextChanged()
 
 void ScriptEditorPage::BtnSave_Click()
 {
+    saveEditor();
+}
+
+bool ScriptEditorPage::saveEditor()
+{
     const QString name = SelectedName();
     if (name.isEmpty())
-        return;
+        return false;
     m_model.SetIsShowSave(false);
+    const QString shown = jsShow->toPlainText();
     if (!m_model.SaveScript(name, editorText())) {
         m_model.SetIsShowSave(true);
         ShowNotification(QStringLiteral("ScriptFileWriteError"));
+        return false;
     }
+    m_fileText = shown;
+    return true;
+}
+
+bool ScriptEditorPage::HasUnsavedText() const
+{
+    // Without a selection there is no file the text could go to.
+    return selectedIndex() >= 0 && jsShow->toPlainText() != m_fileText;
+}
+
+Dialog *ScriptEditorPage::askDialog(const char *objectName, const QString &text)
+{
+    auto *dialog = new Dialog(text, this);
+    dialog->setObjectName(QString::fromLatin1(objectName));
+    m_question = dialog;
+    return dialog;
+}
+
+void ScriptEditorPage::RequestLeave(std::function<void()> leave)
+{
+    if (m_question)
+        return;
+    if (!HasUnsavedText()) {
+        leave();
+        return;
+    }
+    Dialog *dialog = askDialog("UnsavedScriptDialog", res.GetString(QStringLiteral("ScriptEditorUnsaved")).arg(SelectedName()));
+    dialog->SetPrimaryButtonText(res.GetString(QStringLiteral("ScriptEditorSave")));
+    dialog->SetSecondaryButtonText(res.GetString(QStringLiteral("ScriptEditorDiscard")));
+    dialog->SetCloseButtonText(res.GetString(QStringLiteral("ScriptEditorCancel")));
+    dialog->ShowAsync(this, [this, leave = std::move(leave)](ContentDialogResult answer) {
+        // A failed save keeps the page, and the text, with its error shown.
+        if ((answer == ContentDialogResult::Primary && saveEditor()) || answer == ContentDialogResult::Secondary)
+            leave();
+    });
 }
 
 void ScriptEditorPage::BtnRun_Click()
@@ -281,6 +325,21 @@ void ScriptEditorPage::InputName_TextChanged()
 }
 
 void ScriptEditorPage::BtnDelete_Click()
+{
+    const QString name = SelectedName();
+    if (name.isEmpty() || m_question)
+        return;
+    // Cancel is the default button: Enter keeps the file.
+    Dialog *dialog = askDialog("DeleteScriptDialog", res.GetString(QStringLiteral("ScriptEditorDeleteAsk")).arg(name));
+    dialog->SetPrimaryButtonText(res.GetString(QStringLiteral("ScriptEditorCancel")));
+    dialog->SetSecondaryButtonText(res.GetString(QStringLiteral("ScriptEditorDelete")));
+    dialog->ShowAsync(this, [this, name](ContentDialogResult answer) {
+        if (answer == ContentDialogResult::Secondary && SelectedName() == name)
+            deleteSelected();
+    });
+}
+
+void ScriptEditorPage::deleteSelected()
 {
     const int index = selectedIndex();
     if (index < 0)

@@ -6,10 +6,13 @@
 #include "script-host/jaCheckScriptStringTemplate.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class ChakraHost;
+class Dialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -49,6 +52,13 @@ public:
     // Creates the file of name with content and lists it, or tells the user why
     // not ("DuplicateName", or a write error).
     ScriptEditorModel::AddResult AddJsFileAsync(const QString &name, const QString &content);
+
+    // Whether the editor holds text that differs from the selected file.
+    bool HasUnsavedText() const;
+    // The user asks to leave the page: leave runs at once when nothing typed
+    // would be lost; otherwise once the user has saved (and the save worked) or
+    // discarded the text, and never when they cancel.
+    void RequestLeave(std::function<void()> leave);
 
     // Elements.
     QListView *listView = nullptr;
@@ -113,6 +123,9 @@ private:
     void RbHex_Click();
     void InputName_TextChanged();
     bool InputName_KeyDown(QKeyEvent *event);
+    bool saveEditor();
+    void deleteSelected();
+    Dialog *askDialog(const char *objectName, const QString &text);
     void selectName(const QString &name);
     int selectedIndex() const;
     QString editorText() const;
@@ -121,6 +134,8 @@ private:
     ScriptEditorModel m_model;
     std::unique_ptr<ScriptEditorTerminal> m_uartPage;
     QMetaObject::Connection m_jsShowTextChanged;
+    QString m_fileText; // the selected file's text as the editor shows it, once loaded or saved
+    QPointer<Dialog> m_question; // the open leave or delete question
     bool m_loaded = false;
     bool m_fileUsesCrLf = false; // the loaded file's line ending, kept when saving
 };

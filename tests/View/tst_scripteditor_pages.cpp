@@ -112,6 +112,14 @@ class TestScriptEditorPages : public QObject
 
     QStringList listed() const { return page->Model()->Names(); }
 
+    // Answers the open delete question with Delete.
+    void confirmDelete()
+    {
+        auto *question = page->findChild<Dialog *>("DeleteScriptDialog");
+        QVERIFY(question && question->isVisible());
+        QTest::mouseClick(question->findChild<QPushButton *>("BtnSecondary"), Qt::LeftButton);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -337,10 +345,47 @@ private slots:
         QVERIFY(listed().contains(jaCheckScriptStringTemplate().jsList.at(0).Name));
     }
 
+    // Delete asks first; only its Delete button removes the file. Cancel is
+    // the default button, so Enter keeps the file too.
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Delete") << "BtnSecondary" << true;
+        QTest::newRow("Cancel") << "BtnPrimary" << false;
+        QTest::newRow("Enter") << "Enter" << false;
+        QTest::newRow("Esc") << "Esc" << false;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        open(false, "Sum");
+        QTest::mouseClick(page->BtnDelete, Qt::LeftButton);
+        auto *question = page->findChild<Dialog *>("DeleteScriptDialog");
+        QVERIFY(question);
+        QVERIFY(question->isVisible());
+        QVERIFY(QFileInfo::exists(checkFile("Sum")));
+        QCOMPARE(question->Content().toString(), uartText("ScriptEditorDeleteAsk").arg("Sum"));
+        QCOMPARE(question->SecondaryButtonText(), uartText("ScriptEditorDelete"));
+        QCOMPARE(question->PrimaryButtonText(), uartText("ScriptEditorCancel"));
+        if (answer == QLatin1String("Enter"))
+            QTest::keyClick(question, Qt::Key_Return);
+        else if (answer == QLatin1String("Esc"))
+            QTest::keyClick(question, Qt::Key_Escape);
+        else
+            QTest::mouseClick(question->findChild<QPushButton *>(answer), Qt::LeftButton);
+        QCOMPARE(!QFileInfo::exists(checkFile("Sum")), deleted);
+        QCOMPARE(listed(), deleted ? QStringList({"ADD8"}) : QStringList({"ADD8", "Sum"}));
+        QCOMPARE(page->SelectedName(), deleted ? QString() : QString("Sum"));
+        QCOMPARE(page->jsShow->toPlainText(), QString("sum script"));
+    }
+
     void deleteLeavesNoSelectionAndKeepsTheText()
     {
         open(false, "Sum");
         page->BtnDelete->click();
+        confirmDelete();
         QVERIFY(!QFileInfo::exists(checkFile("Sum")));
         QCOMPARE(listed(), QStringList({"ADD8"}));
         QCOMPARE(page->SelectedName(), QString());
@@ -616,7 +661,8 @@ private slots:
                                       "ScriptEditorInput", "ScriptEditorOutput", "ScriptEditorHelp",
                                       "FileIsNotEmpty", "IllegalCharacters", "DuplicateName", "HEXLegalChar",
                                       "ScriptFileReadError", "ScriptFileWriteError", "ScriptFileDeleteError",
-                                      "ScriptFolderError", "ScriptEngineMissing"};
+                                      "ScriptFolderError", "ScriptEngineMissing", "ScriptEditorUnsaved",
+                                      "ScriptEditorDiscard", "ScriptEditorCancel", "ScriptEditorDeleteAsk"};
         for (const char *language : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
             LoadResLanguage(QString::fromLatin1(language));
             for (const QString &key : uartKeys) {

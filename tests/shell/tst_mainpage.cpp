@@ -7,7 +7,10 @@
 #include "AppPalette.h"
 #include "MainPage.h"
 
+#include "View/EditJsCheckFilePage.h"
+#include "View/EditReceiveScriptPage.h"
 #include "View/SetPage.h"
+#include "View/UartPage.h"
 #include "Velkin/UserControls/ConfigToggleSwitch.h"
 
 #include "Velkin/UserControls/Dialog.h"
@@ -23,6 +26,7 @@
 #include <QCheckBox>
 #include <QStyleOptionButton>
 #include <QDir>
+#include <QScopeGuard>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -30,6 +34,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -126,6 +131,133 @@ private slots:
         QVERIFY(!page->secondaryFrame->Content());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!editor);
+    }
+
+    // Back from a script editor whose text was typed into: the question with
+    // its three answers, on the real window, by mouse and keys.
+    void backFromAnEditedScriptAsks_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("language");
+        for (const bool receive : {false, true}) {
+            const char *kind = receive ? "receive" : "check";
+            QTest::addRow("%s, Save", kind) << receive << "BtnPrimary" << true << true << "en-US";
+            QTest::addRow("%s, Discard", kind) << receive << "BtnSecondary" << true << false << "zh-Hans";
+            QTest::addRow("%s, Cancel", kind) << receive << "BtnClose" << false << false << "Zh-Hant";
+            QTest::addRow("%s, Esc", kind) << receive << "Esc" << false << false << "ja";
+        }
+    }
+    void backFromAnEditedScriptAsks()
+    {
+        QFETCH(bool, receive);
+        QFETCH(QString, answer);
+        QFETCH(bool, left);
+        QFETCH(bool, saved);
+        QFETCH(QString, language);
+        LoadResLanguage(language);
+        const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
+        QVERIFY(uart);
+        QPushButton *edit = receive ? uart->BtnEditReceiveJs : uart->BtnEditJs;
+        QVERIFY(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        auto *editor = qobject_cast<ScriptEditorPage *>(page->secondaryFrame->Content());
+        QVERIFY(editor);
+        QCOMPARE(qobject_cast<EditReceiveScriptPage *>(editor) != nullptr, receive);
+        const QString name = editor->SelectedName();
+        QVERIFY(!name.isEmpty());
+        const QString path = QDir(AppConfig::LocalFolder())
+                                 .filePath((receive ? "JsReceiveScript/" : "JsCheckScript/") + name + ".js");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        // Typed and taken back: the text is the file's again, nothing to ask.
+        QTest::mouseClick(editor->jsShow->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(editor->jsShow, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor->jsShow, "x");
+        QTest::keyClick(editor->jsShow, Qt::Key_Backspace);
+        QVERIFY(!editor->HasUnsavedText());
+        QTest::keyClicks(editor->jsShow, "//typed");
+        QVERIFY(editor->HasUnsavedText());
+
+        auto *back = page->findChild<QPushButton *>(QStringLiteral("BackButton"));
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(page->IsSecondaryFrameVisible());
+        auto *question = editor->findChild<Dialog *>(QStringLiteral("UnsavedScriptDialog"));
+        QVERIFY(question);
+        QVERIFY(question->isVisible());
+        const QString asked = GetResString("UartRes", "ScriptEditorUnsaved");
+        QVERIFY(asked.contains("%1") && !asked.startsWith("ScriptEditor"));
+        QCOMPARE(question->Content().toString(), QString(asked).arg(name));
+        const QStringList buttons = {question->PrimaryButtonText(), question->SecondaryButtonText(),
+                                     question->CloseButtonText()};
+        QCOMPARE(buttons, QStringList({GetResString("UartRes", "ScriptEditorSave"),
+                                       GetResString("UartRes", "ScriptEditorDiscard"),
+                                       GetResString("UartRes", "ScriptEditorCancel")}));
+        for (const QString &text : buttons)
+            QVERIFY2(!text.startsWith("ScriptEditor"), qPrintable(text));
+        // Asking again while the question is open opens no second one.
+        QVERIFY(page->App_BackRequested());
+        QCOMPARE(editor->findChildren<Dialog *>().size(), 1);
+
+        QPointer<ScriptEditorPage> guard(editor);
+        if (answer == QLatin1String("Esc")) {
+            QTest::keyClick(question, Qt::Key_Escape);
+        } else {
+            auto *button = question->findChild<QPushButton *>(answer);
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(!page->IsSecondaryFrameVisible(), left);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QCOMPARE(after != before, saved);
+        if (saved)
+            QVERIFY(after.endsWith("//typed"));
+        if (!left) {
+            // Still there with the typed text; a later Back asks again.
+            QVERIFY(guard);
+            QVERIFY(editor->jsShow->toPlainText().endsWith("//typed"));
+            QVERIFY(page->App_BackRequested());
+            QVERIFY(editor->findChild<Dialog *>(QStringLiteral("UnsavedScriptDialog")));
+        }
+    }
+
+    // Saved text leaves at once.
+    void backFromASavedScriptLeaves()
+    {
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
+        QVERIFY(uart);
+        uart->BtnEditJs->click();
+        auto *editor = qobject_cast<ScriptEditorPage *>(page->secondaryFrame->Content());
+        QVERIFY(editor);
+        editor->jsShow->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->jsShow, "//typed");
+        QTest::mouseClick(editor->BtnSave, Qt::LeftButton);
+        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(!page->IsSecondaryFrameVisible());
+        QVERIFY(!editor->findChild<Dialog *>());
     }
 
     void backWithoutOverlayDoesNothing()

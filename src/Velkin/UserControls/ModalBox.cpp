@@ -76,16 +76,23 @@ ModalBox::ModalBox(ModalBoxSlot &slot, QWidget *parent)
     BtnSecondary->setAutoDefault(false);
     BtnSecondary->setMinimumWidth(96);
     BtnSecondary->setVisible(false);
+    BtnClose = new QPushButton(this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnClose->setAutoDefault(false);
+    BtnClose->setMinimumWidth(96);
+    BtnClose->setVisible(false);
     BtnPrimary = new QPushButton(QStringLiteral("Cancel"), this);
     BtnPrimary->setObjectName(QStringLiteral("BtnPrimary"));
     BtnPrimary->setDefault(true);
     BtnPrimary->setMinimumWidth(96);
     BtnGrid->addWidget(BtnSecondary);
+    BtnGrid->addWidget(BtnClose);
     BtnGrid->addWidget(BtnPrimary);
     RootGrid->addLayout(BtnGrid);
 
     connect(BtnPrimary, &QPushButton::clicked, this, &ModalBox::BtnPrimary_Click);
     connect(BtnSecondary, &QPushButton::clicked, this, &ModalBox::BtnSecondary_Click);
+    connect(BtnClose, &QPushButton::clicked, this, &ModalBox::BtnClose_Click);
 }
 
 ModalBox::~ModalBox()
@@ -175,6 +182,12 @@ void ModalBox::BtnSecondary_Click()
         return;
     _result = ContentDialogResult::Secondary;
     finish(_result, SecondaryButton);
+}
+
+void ModalBox::BtnClose_Click()
+{
+    if (!m_finished)
+        Hide();
 }
 
 void ModalBox::openNow()
@@ -295,6 +308,17 @@ void ModalBox::SetSecondaryButtonText(const QString &text)
 QString ModalBox::SecondaryButtonText() const
 {
     return BtnSecondary->text();
+}
+
+void ModalBox::SetCloseButtonText(const QString &text)
+{
+    BtnClose->setText(text);
+    BtnClose->setVisible(!text.isEmpty());
+}
+
+QString ModalBox::CloseButtonText() const
+{
+    return BtnClose->text();
 }
 
 void ModalBox::setSecondaryVisible(bool visible)

@@ -48,6 +48,10 @@ public:
     // Also makes the secondary button visible.
     void SetSecondaryButtonText(const QString &text);
     QString SecondaryButtonText() const;
+    // A third button, shown once it has a text, that answers None as Esc does:
+    // the Cancel of a box whose other two buttons both act.
+    void SetCloseButtonText(const QString &text);
+    QString CloseButtonText() const;
 
 signals:
     // Raised after the box has closed, in this order: the button's own signal, then
@@ -80,6 +84,7 @@ protected:
 private:
     void BtnPrimary_Click();
     void BtnSecondary_Click();
+    void BtnClose_Click();
     void openNow();
     void finish(std::optional<ContentDialogResult> result, int buttonSignal);
     void clearContent();
@@ -100,5 +105,6 @@ private:
     QPointer<QWidget> m_contentWidget;
     QHBoxLayout *BtnGrid = nullptr;
     QPushButton *BtnSecondary = nullptr;
+    QPushButton *BtnClose = nullptr;
     QPushButton *BtnPrimary = nullptr;
 };
