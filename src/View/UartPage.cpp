@@ -108,6 +108,7 @@ void UartPage::OnNavigatedTo()
     qRegisterMetaType<ConfigChangedEventArge>();
     connect(m_serialPort, &SerialPort::Error, this, &UartPage::SerialInfo_ErrorHandler);
     connect(m_serialPort, &SerialPort::ConfigChanged, this, &UartPage::SerialInfo_ConfigChangedHandler);
+    connect(m_serialPort, &SerialPort::ComRefresh, this, &UartPage::SerialPort_ComRefresh, Qt::QueuedConnection);
     connect(m_encodeType, &EncodeType::EncodeChanged, this, &UartPage::EncodeType_EncodeChanged);
 
     restoreSettings();

@@ -238,6 +238,7 @@ private:
     // Port.
     void SerialPortBtn_Click();
     void ComListView_Tapped();
+    void SerialPort_ComRefresh();
     void SerialInfo_ErrorHandler(const ErrorEventArgs &e);
     void SerialInfo_ConfigChangedHandler(const ConfigChangedEventArge &e);
     void setOpenButton(bool open);

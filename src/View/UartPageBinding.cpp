@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -181,9 +182,54 @@ void UartPageBindings::pushDeviceList()
 {
     const bool wasPushing = m_pushing;
     m_pushing = true;
-    m_page->ComListView->clear();
-    m_page->ComListView->addItems(m_page->serialPort()->ListSerialPortName());
-    m_page->ComListView->setCurrentRow(m_page->serialPort()->SerialPortSelectedIndex());
+    QListWidget *list = m_page->ComListView;
+    const QStringList names = m_page->serialPort()->ListSerialPortName();
+    if (!m_page->SerialListFlyout->isVisible()) {
+        // Opened afresh: from the top, without a selected row.
+        list->clear();
+        list->addItems(names);
+        list->setCurrentRow(m_page->serialPort()->SerialPortSelectedIndex());
+        m_pushing = wasPushing;
+        return;
+    }
+    // Open while devices come and go: the rows change in place, so the row the
+    // user is on and the part of the list in sight stay.
+    const int scroll = list->verticalScrollBar()->value();
+    QListWidgetItem *top = list->itemAt(0, 0);
+    QListWidgetItem *current = list->currentItem();
+    const auto forget = [&](QListWidgetItem *gone) {
+        if (gone == current)
+            current = nullptr;
+        if (gone == top)
+            top = nullptr;
+    };
+    int row = 0;
+    for (const QString &name : names) {
+        while (row < list->count() && !names.contains(list->item(row)->text())) {
+            forget(list->item(row));
+            delete list->takeItem(row);
+        }
+        if (row < list->count() && list->item(row)->text() == name) {
+            ++row;
+            continue;
+        }
+        list->insertItem(row++, name);
+    }
+    while (list->count() > row) {
+        forget(list->item(row));
+        delete list->takeItem(row);
+    }
+    if (current)
+        list->setCurrentItem(current);
+    else
+        list->setCurrentRow(-1);
+    // The row at the top stays at the top, whatever came or went above it (laid
+    // out first, so the scroll range already counts the new rows).
+    list->doItemsLayout();
+    if (top)
+        list->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    else
+        list->verticalScrollBar()->setValue(scroll);
     m_pushing = wasPushing;
 }
 

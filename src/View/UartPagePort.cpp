@@ -96,6 +96,14 @@ void UartPage::SerialPortBtn_Click()
         showMessage(QStringLiteral("NoFindCom"));
 }
 
+// The open device list follows the watcher as the COM names do; a closed one is
+// filled when it opens.
+void UartPage::SerialPort_ComRefresh()
+{
+    if (SerialListFlyout->isVisible())
+        m_serialPort->RefreshSerialPort();
+}
+
 void UartPage::ComListView_Tapped()
 {
     SerialListFlyout->hide();

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -868,6 +869,63 @@ private slots:
         rig.el<QPushButton>("SendBtn")->click();
         QCOMPARE(second.readMaster(9, 3000), QByteArray("to second"));
         QCOMPARE(first.readMaster(1, 200), QByteArray());
+    }
+
+    // The open device list follows plugging by itself, keeping the row the user
+    // is on and the rows in sight where they are.
+    void openDeviceListFollowsPlugging()
+    {
+        Rig rig;
+        rig.makePage();
+        std::vector<std::unique_ptr<PtyPair>> ptys;
+        const auto plug = [&](int n) {
+            ptys.push_back(std::make_unique<PtyPair>());
+            return ptys.back()->linkInto(rig.env.deviceFolder(), QStringLiteral("ttyUSB%1").arg(n));
+        };
+        for (int n = 2; n <= 20; ++n)
+            QVERIFY(plug(n));
+        rig.el<QPushButton>("BtnIsCom")->click();
+        auto *choose = rig.el<QPushButton>("SerialPortBtn");
+        QVERIFY(choose->isVisible());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        auto *list = rig.el<QListWidget>("ComListView");
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->count(), 19);
+        QCOMPARE(list->currentRow(), -1);
+        const auto rowOf = [list](const QString &node) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().startsWith(node + QLatin1Char(' ')) || list->item(i)->text() == node)
+                    return i;
+            return -1;
+        };
+        // On a row chosen by keyboard (a click would close the list), scrolled
+        // part way down.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        list->scrollToItem(list->item(4), QAbstractItemView::PositionAtTop);
+        QCOMPARE(list->verticalScrollBar()->value(), 4);
+        QVERIFY(list->verticalScrollBar()->maximum() > 5);
+        const QString chosen = list->currentItem()->text();
+        const QString topRow = list->itemAt(0, 0)->text();
+        QCOMPARE(rig.port->SerialPortName(), chosen);
+
+        // A device before all of them, then one gone from the part in sight.
+        QVERIFY(plug(1));
+        QTRY_VERIFY(rowOf(QStringLiteral("ttyUSB1")) == 0);
+        QCOMPARE(list->count(), 20);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->currentItem() ? list->currentItem()->text() : QString(), chosen);
+        QCOMPARE(list->itemAt(0, 0)->text(), topRow);
+        const int goneRow = list->currentRow() - 1;
+        const QString gone = list->item(goneRow)->text().section(QLatin1Char(' '), 0, 0);
+        QVERIFY(QFile::remove(rig.env.deviceFolder() + QLatin1Char('/') + gone));
+        QTRY_VERIFY(rowOf(gone) < 0);
+        QCOMPARE(list->count(), 19);
+        QCOMPARE(list->currentItem() ? list->currentItem()->text() : QString(), chosen);
+        QCOMPARE(list->itemAt(0, 0)->text(), topRow);
+        QCOMPARE(rig.port->SerialPortName(), chosen);
     }
 
     void fileSendInChunks()
