@@ -54,6 +54,13 @@ UartPage::UartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pare
     connect(&ScheduledSendingTimer, &QTimer::timeout, this, &UartPage::ScheduledSendingTimer_Tick);
     connect(&SaveFileTimer, &QTimer::timeout, this, &UartPage::SaveFileTimer_TickAsync);
     SaveFileTimer.setInterval(5000);
+    // A flood writes its text as it comes rather than holding seconds of it.
+    m_saveFile.SetWriteWanted([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (_saveReadToFileFlag.load())
+                SaveFileTimer_TickAsync();
+        }, Qt::QueuedConnection);
+    });
 
     CustomTip = uart("CustomTip");
     autoBrokenFrameTip = uart("AutoBrokenFrameTip");

@@ -11,6 +11,7 @@ bool UartSaveFile::Start(const QString &path)
     file.close();
     QMutexLocker lock(&_fileLock);
     tempStringBuffer.clear();
+    m_writeAsked = false;
     m_path = path;
     m_fileSize = 0;
     return true;
@@ -24,6 +25,7 @@ bool UartSaveFile::Stop()
         QMutexLocker lock(&_fileLock);
         path.swap(m_path);
         bytes.swap(tempStringBuffer);
+        m_writeAsked = false;
     }
     return path.isEmpty() || append(path, bytes) == bytes.size();
 }
@@ -38,6 +40,7 @@ bool UartSaveFile::Flush()
             return true;
         path = m_path;
         bytes.swap(tempStringBuffer);
+        m_writeAsked = false;
     }
     const qint64 written = append(path, bytes);
     QMutexLocker lock(&_fileLock);
@@ -57,6 +60,11 @@ void UartSaveFile::AddStringToSaveFile(const QString &text)
     if (m_path.isEmpty())
         return;
     tempStringBuffer += bytes;
+    if (m_writeAsked || tempStringBuffer.size() < EarlyWriteLength || !m_writeWanted)
+        return;
+    m_writeAsked = true;
+    lock.unlock();
+    m_writeWanted();
 }
 
 bool UartSaveFile::IsSet() const

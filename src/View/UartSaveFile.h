@@ -3,12 +3,22 @@
 #include <QMutex>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Received (and echoed) text streamed to a file: text is collected in memory by
-// any thread and written in one append per tick from the GUI thread.
+// any thread and written in one append per tick from the GUI thread, or sooner
+// once a flood has filled the buffer.
 class UartSaveFile
 {
 public:
+    // Bytes waiting in memory past which a write is asked for before the tick: a
+    // flood would otherwise keep seconds of it (5 s of hexadecimal at 30 MiB/s
+    // is 450 MB).
+    static constexpr qsizetype EarlyWriteLength = 4 << 20;
+    // Called (on the adding thread, without the lock held) once the waiting bytes
+    // pass EarlyWriteLength; once more only after a Flush or Stop took them.
+    void SetWriteWanted(std::function<void()> wanted) { m_writeWanted = std::move(wanted); }
+
     // Empties the file (creating it) and makes it the stream file. False when it
     // cannot be written; nothing changes then.
     bool Start(const QString &path);
@@ -41,4 +51,6 @@ private:
     // file's growth.
     QByteArray tempStringBuffer;
     uint64_t m_fileSize = 0; // written from the GUI thread, read under the lock
+    std::function<void()> m_writeWanted;
+    bool m_writeAsked = false; // under the lock
 };

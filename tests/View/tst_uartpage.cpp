@@ -1161,6 +1161,45 @@ private slots:
         QCOMPARE(toasts(rig.page.get()).size(), 1);
     }
 
+    // A hexadecimal flood streamed to a file: what waits in memory for the file
+    // stays under the early-write length however much came in before the tick,
+    // and the file ends with every byte in order.
+    void streamFileKeepsLittleOfAFloodInMemory()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        rig.el<UartCheckBox>("ChkHexShow")->click();
+        QRandomGenerator rng(20270105);
+        QByteArray sent;
+        qint64 mostWaiting = 0;
+        // Three characters a byte, so three times the early-write length; the
+        // text is ASCII, so the file's bytes count its characters.
+        while (sent.size() < UartSaveFile::EarlyWriteLength) {
+            QByteArray chunk(512 * 1024, Qt::Uninitialized);
+            for (char &b : chunk)
+                b = char(rng.bounded(256));
+            sent += chunk;
+            QVERIFY(pty.writeMaster(chunk));
+            QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
+            // A write asked for before the view took the text runs with the
+            // events already posted.
+            QCoreApplication::processEvents();
+            mostWaiting = std::max(mostWaiting, 3 * sent.size() - QFileInfo(path).size());
+        }
+        QVERIFY2(mostWaiting < UartSaveFile::EarlyWriteLength,
+                 qPrintable(QStringLiteral("%1 bytes waited for the file").arg(mostWaiting)));
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == sent.toHex(' ').toUpper() + ' ');
+    }
+
     // The stream file is offered as a dated .txt name in the documents
     // folder, or in the home folder when there is none.
     void streamFileOfferedAsADatedName_data()
