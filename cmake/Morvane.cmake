@@ -29,6 +29,10 @@ function(morvane_tests)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} testsupport Qt6::Test)
+    # Whatever runs a script needs the script worker built.
+    if(TARGET morvane-script-worker)
+      add_dependencies(${name} morvane-script-worker)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
@@ -41,4 +45,7 @@ function(morvane_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if(TARGET morvane-script-worker)
+    add_dependencies(${name} morvane-script-worker)
+  endif()
 endfunction()

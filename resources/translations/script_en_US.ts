@@ -11,5 +11,17 @@
         <source>ScriptFolderError</source>
         <translation>The script folder could not be written.</translation>
     </message>
+    <message>
+        <source>ScriptStoppedTime</source>
+        <translation>Script was terminated: it ran longer than %1 s. Its variables were reset.</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedMemory</source>
+        <translation>Script was terminated: it used more than %1 MB of memory. Its variables were reset.</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedCrash</source>
+        <translation>Script was terminated: the script engine failed. Its variables were reset.</translation>
+    </message>
 </context>
 </TS>

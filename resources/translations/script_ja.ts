@@ -11,5 +11,17 @@
         <source>ScriptFolderError</source>
         <translation>スクリプト フォルダーに書き込めませんでした。</translation>
     </message>
+    <message>
+        <source>ScriptStoppedTime</source>
+        <translation>スクリプトを停止しました：実行時間が %1 秒を超えました。スクリプトの変数はリセットされました。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedMemory</source>
+        <translation>スクリプトを停止しました：使用メモリが %1 MB を超えました。スクリプトの変数はリセットされました。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedCrash</source>
+        <translation>スクリプトを停止しました：スクリプトエンジンが異常終了しました。スクリプトの変数はリセットされました。</translation>
+    </message>
 </context>
 </TS>

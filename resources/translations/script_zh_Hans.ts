@@ -11,5 +11,17 @@
         <source>ScriptFolderError</source>
         <translation>无法写入脚本文件夹。</translation>
     </message>
+    <message>
+        <source>ScriptStoppedTime</source>
+        <translation>脚本已被终止：运行时间超过 %1 秒。脚本的变量已被重置。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedMemory</source>
+        <translation>脚本已被终止：使用的内存超过 %1 MB。脚本的变量已被重置。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedCrash</source>
+        <translation>脚本已被终止：脚本引擎出错。脚本的变量已被重置。</translation>
+    </message>
 </context>
 </TS>

@@ -11,5 +11,17 @@
         <source>ScriptFolderError</source>
         <translation>無法寫入腳本資料夾。</translation>
     </message>
+    <message>
+        <source>ScriptStoppedTime</source>
+        <translation>腳本已被終止：執行時間超過 %1 秒。腳本的變數已被重設。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedMemory</source>
+        <translation>腳本已被終止：使用的記憶體超過 %1 MB。腳本的變數已被重設。</translation>
+    </message>
+    <message>
+        <source>ScriptStoppedCrash</source>
+        <translation>腳本已被終止：腳本引擎發生錯誤。腳本的變數已被重設。</translation>
+    </message>
 </context>
 </TS>

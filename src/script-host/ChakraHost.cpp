@@ -2,82 +2,70 @@
 
 #include "script-host/JavaScriptException.h"
 #include "script-host/Native.h"
-#include "script-host/ScriptRuntime.h"
+#include "script-host/ScriptProcess.h"
 #include "script-host/ScriptTerminal.h"
+#include "Velkin/foundation/ResourceText.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QStringList>
 #include <QThread>
+
+using ScriptWire::Kind;
 
 namespace {
 
-// Process-wide state; the engine side dies with the application object.
-QPointer<ScriptRuntime> s_runtime;
+// Process-wide state; the worker goes with the application object.
+QPointer<ScriptProcess> s_process;
 ScriptTerminal *s_page = nullptr;
 QString s_recriveStr = QString::fromUtf8("我是世界第一");
 quint64 s_currentSourceContext = 0;
 int s_runTimeLimitMs = 10000;
 int s_runMemoryLimitMb = 256;
+bool s_running = false;
 
-enum class RunKind { Plain, Receive, Check };
-
-// A stopped run may have filled the engine (a global array it kept pushing
-// to): only a new engine gives that memory back. Its globals go with it.
-void restartEngine()
+ScriptProcess &currentProcess()
 {
-    const bool installed = s_runtime->GlobalsInstalled();
-    delete s_runtime.data();
-    s_runtime = new ScriptRuntime(QCoreApplication::instance());
-    if (installed)
-        s_runtime->InstallGlobals();
-}
-
-ScriptRuntime &currentRuntime()
-{
-    if (!s_runtime)
+    if (!s_process)
         Native::ThrowIfError(JavaScriptErrorCode::NoCurrentContext);
-    if (QThread::currentThread() != s_runtime->thread())
+    if (QThread::currentThread() != s_process->thread())
         Native::ThrowIfError(JavaScriptErrorCode::WrongThread);
-    return *s_runtime;
+    // A page asked to show or send something during a run may not start another.
+    if (s_running)
+        Native::ThrowIfError(JavaScriptErrorCode::RuntimeInUse);
+    return *s_process;
 }
 
-// The engine side of a run; buf and ok are only filled on success.
-QString runInEngine(ScriptRuntime &rt, RunKind kind, const QString &script, const QString *str,
-                    const QByteArray *source, std::optional<QByteArray> &buf, bool &ok)
+// What the script asked of the page, as the worker reports it during the run.
+void applyAction(ScriptWire::Type type, ScriptWire::FrameReader &fields)
 {
-    QJSEngine &engine = rt.Engine();
-    if (kind == RunKind::Receive)
-        s_recriveStr = *str;
-    if (kind == RunKind::Check)
-        engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"), rt.BytesToTypeArray(*source));
-
-    ++s_currentSourceContext;
-    QStringList trace;
-    const QJSValue result = engine.evaluate(script, QString(), 1, &trace);
-    // The run's continuations belong to it, also after an error: left queued
-    // they would run on the event loop with no watchdog.
-    rt.RunPromiseJobs();
-    // A thrown value that is not an Error (throw 5) shows only in the trace.
-    if (!trace.isEmpty() || result.isError())
-        return rt.ErrorText(result);
-
-    if (kind == RunKind::Check) {
-        buf = rt.TypeArrayToBytes(result);
-        if (!buf)
-            return QStringLiteral("return type is not TypedArray");
-        ok = true;
-        return QStringLiteral("no error");
+    if (type == ScriptWire::Type::Write) {
+        const QString text = fields.Text();
+        const bool hasColour = fields.Bool();
+        const QString colour = fields.Text();
+        if (s_page && fields.Ok())
+            s_page->WriteToReciveBox(text, hasColour ? colour : QString());
+    } else if (type == ScriptWire::Type::Send) {
+        const QString text = fields.Text();
+        const bool isHex = fields.Bool();
+        if (s_page && fields.Ok())
+            s_page->JsSendString(text, isHex);
     }
-
-    const std::optional<QString> text = rt.ToText(result);
-    if (!text)
-        return QStringLiteral("failed to convert value to string.");
-    ok = true;
-    return *text;
 }
 
-QString run(RunKind kind, const QString &script, const QString *str, const QByteArray *source,
+// Every stop ends the worker, and the script's variables with it.
+QString stopText(ScriptProcess::End end)
+{
+    switch (end) {
+    case ScriptProcess::End::Time:
+        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime")).arg(s_runTimeLimitMs / 1000.0);
+    case ScriptProcess::End::Memory:
+        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(s_runMemoryLimitMb);
+    default:
+        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedCrash"));
+    }
+}
+
+QString run(Kind kind, const QString &script, const QString *str, const QByteArray *source,
             std::optional<QByteArray> *buf, bool *ok)
 {
     if (ok)
@@ -85,35 +73,35 @@ QString run(RunKind kind, const QString &script, const QString *str, const QByte
     if (buf)
         buf->reset();
     try {
-        ScriptRuntime &rt = currentRuntime();
-        std::optional<QByteArray> bytes;
-        bool runOk = false;
-        QString text;
-        // Everything that can call script code is timed, not only the evaluation:
-        // a setter on SourceDataBuffer or a toString of the result may loop too.
-        rt.BeginRun(s_runTimeLimitMs, std::int64_t(s_runMemoryLimitMb) * 1024 * 1024);
-        try {
-            text = runInEngine(rt, kind, script, str, source, bytes, runOk);
-        } catch (...) {
-            if (rt.EndRun() != ScriptWatchdog::Stop::None)
-                restartEngine();
-            throw;
-        }
-        switch (rt.EndRun()) {
-        case ScriptWatchdog::Stop::None:
-            break;
-        case ScriptWatchdog::Stop::Time:
-            restartEngine();
-            return QStringLiteral("Script was terminated: it ran longer than %1 s.").arg(s_runTimeLimitMs / 1000.0);
-        case ScriptWatchdog::Stop::Memory:
-            restartEngine();
-            return QStringLiteral("Script was terminated: it used more than %1 MB of memory.").arg(s_runMemoryLimitMb);
-        }
+        ScriptProcess &process = currentProcess();
+        if (kind == Kind::Receive)
+            s_recriveStr = *str;
+        ++s_currentSourceContext;
+
+        ScriptProcess::Request request;
+        request.kind = kind;
+        request.script = &script;
+        request.received = str;
+        request.source = source;
+        // Nothing a script does can change it during the run.
+        request.hexDisplay = s_page && s_page->IsHexDisplay();
+        request.memoryLimitMb = s_runMemoryLimitMb;
+        request.timeLimitMs = s_runTimeLimitMs;
+        s_running = true;
+        struct Done
+        {
+            ~Done() { s_running = false; }
+        } done;
+        ScriptProcess::Result r = process.Run(request, applyAction);
+        if (r.end == ScriptProcess::End::NoWorker)
+            Native::ThrowIfError(JavaScriptErrorCode::Fatal);
+        if (r.end != ScriptProcess::End::Done)
+            return stopText(r.end);
         if (buf)
-            *buf = std::move(bytes);
+            *buf = std::move(r.bytes);
         if (ok)
-            *ok = runOk;
-        return text;
+            *ok = r.ok;
+        return r.text;
     } catch (const JavaScriptException &e) {
         return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
     }
@@ -123,41 +111,46 @@ QString run(RunKind kind, const QString &script, const QString *str, const QByte
 
 QString ChakraHost::init()
 {
-    if (s_runtime)
+    if (s_process)
         return QStringLiteral("NoError");
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return QStringLiteral("failed to create runtime.");
-    // The engine belongs to the thread it is made on: only the GUI thread will do.
+    // Runs are made from the thread that starts the host: only the GUI thread will do.
     if (QThread::currentThread() != app->thread())
         return QStringLiteral("failed to set current context.");
-    s_runtime = new ScriptRuntime(app);
+    auto *process = new ScriptProcess(ScriptProcess::WorkerProgram(), app);
+    if (!process->IsStarted()) {
+        delete process;
+        return QStringLiteral("failed to create runtime.");
+    }
+    s_process = process;
     return QStringLiteral("NoError");
 }
 
 void ChakraHost::InitNativeApi()
 {
-    // Without an engine (a failed init) there is nothing to install on; the
+    // Without a worker (a failed init) there is nothing to install on; the
     // runs then report the missing engine themselves.
-    if (!s_runtime || QThread::currentThread() != s_runtime->thread())
+    if (!s_process || QThread::currentThread() != s_process->thread())
         return;
-    s_runtime->InstallGlobals();
+    s_process->InstallGlobals();
 }
 
 QString ChakraHost::runScript(const QString &script)
 {
-    return run(RunKind::Plain, script, nullptr, nullptr, nullptr, nullptr);
+    return run(Kind::Plain, script, nullptr, nullptr, nullptr, nullptr);
 }
 
 QString ChakraHost::runScript(const QString &script, const QString &str, bool *ok)
 {
-    return run(RunKind::Receive, script, &str, nullptr, nullptr, ok);
+    return run(Kind::Receive, script, &str, nullptr, nullptr, ok);
 }
 
 QString ChakraHost::runScript(const QString &script, const QByteArray &source,
                               std::optional<QByteArray> &buf)
 {
-    return run(RunKind::Check, script, nullptr, &source, &buf, nullptr);
+    return run(Kind::Check, script, nullptr, &source, &buf, nullptr);
 }
 
 void ChakraHost::SetUartPage(ScriptTerminal *page)

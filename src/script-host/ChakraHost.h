@@ -21,11 +21,12 @@ class ScriptTerminal;
 //   chart.write(...)                   accepted, no effect
 // and check scripts also see SourceDataBuffer, a Uint8Array of the bytes to send.
 //
-// A run's promise continuations run before the run returns, under the same
-// watchdog. A run that takes longer than RunTimeLimitMs(), or with which the
-// runs on one engine have made the process grow by more than RunMemoryLimitMb(),
-// is interrupted and returns an error text; the next run starts on a fresh
-// engine (the stopped run's globals are gone, and so is its memory).
+// A run's promise continuations run before the run returns. The scripts run in
+// a worker process of their own (ScriptWorker): a run that takes longer than
+// RunTimeLimitMs(), or whose engine makes the worker grow by more than
+// RunMemoryLimitMb(), is stopped, whatever it is doing, and returns an error
+// text that says so; the next run starts in a fresh worker, so the stopped
+// run's globals are gone (and so is its memory).
 class ChakraHost
 {
 public:
@@ -57,8 +58,8 @@ public:
     // How long one run may take before it is interrupted (10 s by default).
     static int RunTimeLimitMs();
     static void SetRunTimeLimitMs(int ms);
-    // How much the runs on one engine may make the process grow, in MB of
-    // resident memory (256 by default).
+    // How much the engine may make the worker grow, with what earlier runs
+    // kept, in MB of address space (256 by default).
     static int RunMemoryLimitMb();
     static void SetRunMemoryLimitMb(int mb);
 };

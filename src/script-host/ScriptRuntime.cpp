@@ -124,7 +124,7 @@ const char *const kInstaller = R"JS(
 } // namespace
 
 ScriptRuntime::ScriptRuntime(QObject *parent)
-    : QObject(parent), m_jobs(m_engine), m_watchdog([this] { m_engine.setInterrupted(true); })
+    : QObject(parent), m_jobs(m_engine)
 {
     QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
     m_toUint8 = helper(kToUint8);
@@ -156,7 +156,6 @@ void ScriptRuntime::InstallGlobals()
     global.setProperty(QStringLiteral("receive"), objects.property(0));
     global.setProperty(QStringLiteral("send"), objects.property(1));
     global.setProperty(QStringLiteral("chart"), objects.property(2));
-    m_globalsInstalled = true;
 }
 
 QJSValue ScriptRuntime::BytesToTypeArray(const QByteArray &bytes)
@@ -198,27 +197,8 @@ std::optional<QString> ScriptRuntime::ToText(const QJSValue &value)
     return r.property(0).toString();
 }
 
-void ScriptRuntime::BeginRun(int limitMs, std::int64_t memoryLimitBytes)
-{
-    if (m_depth++ == 0)
-        m_watchdog.Arm(std::chrono::milliseconds(limitMs), memoryLimitBytes - m_keptBytes);
-}
-
 void ScriptRuntime::RunPromiseJobs()
 {
-    // Once the watchdog fired, what is left belongs to a stopped run; the fresh
-    // engine that follows takes it away.
-    while (!m_watchdog.HasFired() && m_jobs.RunQueued()) {
+    while (m_jobs.RunQueued()) {
     }
-}
-
-ScriptWatchdog::Stop ScriptRuntime::EndRun()
-{
-    if (--m_depth > 0)
-        return ScriptWatchdog::Stop::None;
-    const ScriptWatchdog::Result r = m_watchdog.Disarm();
-    m_keptBytes = std::max<std::int64_t>(0, m_keptBytes + r.grownBytes);
-    // The flag sticks until cleared, whether or not the watchdog fired just now.
-    m_engine.setInterrupted(false);
-    return r.stop;
 }

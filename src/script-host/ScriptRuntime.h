@@ -2,7 +2,6 @@
 
 #include "script-host/PromiseJobs.h"
 #include "script-host/ScriptBridge.h"
-#include "script-host/ScriptWatchdog.h"
 
 #include <QByteArray>
 #include <QJSEngine>
@@ -10,9 +9,9 @@
 #include <QObject>
 #include <optional>
 
-// The process's one engine with what the host keeps next to it. Parented to the
-// application object so that it, and every engine value it holds, goes away
-// while the application still exists. GUI thread only, except the watchdog.
+// The script worker's engine with what it keeps next to it: the helpers that
+// move bytes and texts across, the native objects and the promise queue. Made
+// and used on one thread, which has an event loop object (PromiseJobs needs it).
 class ScriptRuntime : public QObject
 {
     Q_OBJECT
@@ -24,7 +23,7 @@ public:
 
     // Installs "receive", "send" and "chart" on the global object.
     void InstallGlobals();
-    bool GlobalsInstalled() const { return m_globalsInstalled; }
+    ScriptBridge &Bridge() { return m_bridge; }
     // A Uint8Array holding bytes.
     QJSValue BytesToTypeArray(const QByteArray &bytes);
     // The bytes of a typed array (low 8 bits of each element); nothing for any
@@ -37,16 +36,9 @@ public:
     // for a Symbol, which has no text of its own).
     std::optional<QString> ToText(const QJSValue &value);
 
-    // Watchdog of the outermost run. Memory counts for the engine as a whole:
-    // what earlier runs kept (in globals) is taken off this run's budget.
-    void BeginRun(int limitMs, std::int64_t memoryLimitBytes);
-    // Runs the promise continuations the run queued, and those they queue in
-    // turn, until none is left or the watchdog stopped the run.
+    // Runs the promise continuations queued so far, and those they queue in
+    // turn, until none is left.
     void RunPromiseJobs();
-    // Why the outermost run was interrupted (None: it was not, or a nested run
-    // ended). The engine is ready for the next run, but an interrupted run may
-    // have left any amount of memory in it: start a fresh engine then.
-    ScriptWatchdog::Stop EndRun();
 
 private:
     QJSValue helper(const char *source);
@@ -60,8 +52,4 @@ private:
     QJSValue m_errorText;
     QJSValue m_toText;
     PromiseJobs m_jobs;
-    ScriptWatchdog m_watchdog;
-    int m_depth = 0;
-    std::int64_t m_keptBytes = 0;
-    bool m_globalsInstalled = false;
 };

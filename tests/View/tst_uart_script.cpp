@@ -139,6 +139,8 @@ class TstUartScript : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { LoadResLanguage(QStringLiteral("en-US")); }
+
     void checkScriptOnSend_data()
     {
         QTest::addColumn<QString>("script");
@@ -346,20 +348,20 @@ private slots:
         QTest::addColumn<int>("timeLimitMs");
         QTest::addColumn<int>("memoryLimitMb");
         QTest::addColumn<QString>("error");
-        QTest::newRow("endless loop") << QByteArray("while (true) {}") << 300 << 256
-                                      << "Script was terminated: it ran longer than 0.3 s.";
+        const QString byTime = GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime")).arg(0.3);
+        QTest::newRow("endless loop") << QByteArray("while (true) {}") << 300 << 256 << byTime;
         // Ends after 3 s by itself, so that a page that lets it run unwatched
         // fails instead of hanging.
         QTest::newRow("endless continuation")
             << QByteArray("var stop = Date.now() + 3000;"
                           " Promise.resolve().then(function () { while (Date.now() < stop) {} });")
-            << 300 << 256 << "Script was terminated: it ran longer than 0.3 s.";
+            << 300 << 256 << byTime;
         // 64 MB/s at most, whatever the machine: the time limit stops it after
         // some tens of MB when the memory limit does not.
         QTest::newRow("memory hog")
             << QByteArray("var hog = []; var t0 = Date.now();"
                           " while (true) if (Date.now() - t0 >= hog.length * 2) hog.push(new Array(1 << 14).fill(1.5));")
-            << 3000 << 16 << "Script was terminated: it used more than 16 MB of memory.";
+            << 3000 << 16 << GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(16);
     }
     void runawayReceiveScriptIsInterrupted()
     {
@@ -372,7 +374,7 @@ private slots:
         Terminal t(Files{{"JsReceiveScript/Runaway.js", script}});
         t.chooseReceive("Runaway");
         QVERIFY(t.pty.writeMaster("x"));
-        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("Script was terminated"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains(error), 5000);
         ChakraHost::SetRunTimeLimitMs(10000);
         ChakraHost::SetRunMemoryLimitMb(256);
         QCOMPARE(t.view(), "js error : " + error + "\r\n");

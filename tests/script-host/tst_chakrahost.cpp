@@ -3,12 +3,41 @@
 #include <QThread>
 
 #include "RecordingTerminal.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "script-host/ChakraHost.h"
-#include "script-host/ScriptWatchdog.h"
 
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+QString stoppedByTime(double seconds)
+{
+    return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime")).arg(seconds);
+}
+
+QString stoppedByMemory(int mb)
+{
+    return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(mb);
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
 
 class TestChakraHost : public QObject
 {
@@ -19,6 +48,7 @@ class TestChakraHost : public QObject
 private slots:
     void initTestCase()
     {
+        LoadResLanguage(QStringLiteral("en-US"));
         QCOMPARE(host.init(), QString("NoError"));
         host.InitNativeApi();
         // A second start reuses the one engine: globals made before survive.
@@ -271,7 +301,7 @@ private slots:
         ChakraHost::SetRunTimeLimitMs(10000);
         QVERIFY(!ok || checkRun);
         QVERIFY(!buf || !checkRun);
-        QCOMPARE(got, QString("Script was terminated: it ran longer than 0.3 s."));
+        QCOMPARE(got, stoppedByTime(0.3));
         // Nothing of the stopped run is left to run later, and the next runs work.
         QCoreApplication::processEvents();
         RecordingTerminal page;
@@ -327,7 +357,7 @@ private slots:
         QTest::addColumn<int>("timeLimitMs");
         QTest::addColumn<int>("memoryLimitMb");
         QTest::addColumn<QString>("result");
-        const QString byMemory = "Script was terminated: it used more than 16 MB of memory.";
+        const QString byMemory = stoppedByMemory(16);
         // The time limit is the guard: without a memory limit the paced scripts
         // hold some tens of MB when it stops them.
         QTest::newRow("arrays kept in a global")
@@ -340,7 +370,7 @@ private slots:
             << 3000 << 16 << byMemory;
         QTest::newRow("stopped by time, holding memory")
             << "var hog = []; for (var i = 0; i < 96; ++i) hog.push(new Array(1 << 14).fill(1.5)); while (true) {}"
-            << 300 << 256 << "Script was terminated: it ran longer than 0.3 s.";
+            << 300 << 256 << stoppedByTime(0.3);
     }
     void memoryHogIsStoppedAndItsMemoryComesBack()
     {
@@ -350,10 +380,10 @@ private slots:
         QFETCH(QString, result);
         ChakraHost::SetRunTimeLimitMs(timeLimitMs);
         ChakraHost::SetRunMemoryLimitMb(memoryLimitMb);
-        const qint64 before = ScriptWatchdog::ResidentBytes();
+        const qint64 before = residentBytes();
         bool ok = true;
         const QString got = host.runScript(script, QString("x"), &ok);
-        const qint64 after = ScriptWatchdog::ResidentBytes();
+        const qint64 after = residentBytes();
         ChakraHost::SetRunMemoryLimitMb(256);
         ChakraHost::SetRunTimeLimitMs(10000);
         QVERIFY(!ok);
@@ -373,10 +403,139 @@ private slots:
                                  " for (var i = 0; i < 16; ++i) kept.push(new Array(1 << 14).fill(1.5)); kept.length");
         }
         ChakraHost::SetRunMemoryLimitMb(256);
-        QCOMPARE(got, QString("Script was terminated: it used more than 16 MB of memory."));
+        QCOMPARE(got, stoppedByMemory(16));
         QCOMPARE(host.runScript("typeof kept"), QString("undefined"));
+    }
+    // Each in a child under a 4 GB address-space limit (ulimit -v), so that a
+    // host that lets a built-in allocate without bound ends there instead of
+    // taking the machine's memory; a child that does not finish (a run that is
+    // never stopped) is killed by this test's own timer.
+    void builtInsCannotTakeTheProgramDown_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("fill of a billion elements") << "new Array(1e9).fill(0)" << 10000 << stoppedByMemory(256);
+        QTest::newRow("fill of 3e8 elements") << "new Array(3e8).fill(0)" << 10000 << stoppedByMemory(256);
+        QTest::newRow("string of a GB") << "'ab'.repeat(1 << 28).length" << 10000 << stoppedByMemory(256);
+        // Each catch calls again: one interrupt is caught, the run goes on.
+        QTest::newRow("recursion that catches")
+            << "function f() { try { return f(); } catch (e) { return f(); } } f()" << 300 << stoppedByTime(0.3);
+    }
+    void builtInsCannotTakeTheProgramDown()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, timeLimitMs);
+        QFETCH(QString, result);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CHAKRAHOST_CHILD_SCRIPT"), script);
+        env.insert(QStringLiteral("CHAKRAHOST_CHILD_TIME_MS"), QString::number(timeLimitMs));
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            const rlimit fourGb{rlim_t(4) << 30, rlim_t(4) << 30};
+            setrlimit(RLIMIT_AS, &fourGb);
+        });
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(60000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(finished, "the run was never stopped");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        // The program lives on, and its next run works.
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), result + "\n2\n");
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // The page may take any amount of memory while a script runs (the view
+    // keeps what the script writes, a flood comes in meanwhile): none of it is
+    // the script's, and its state lives on.
+    void onlyTheScriptsOwnMemoryCounts()
+    {
+        struct GrowingTerminal : RecordingTerminal
+        {
+            void WriteToReciveBox(const QString &text, const QString &colourName) override
+            {
+                RecordingTerminal::WriteToReciveBox(text, colourName);
+                kept.append(QByteArray(64 * 1024 * 1024, 'v'));
+            }
+            QList<QByteArray> kept;
+        } page;
+        ChakraHost::SetUartPage(&page);
+        ChakraHost::SetRunMemoryLimitMb(16);
+        // Long enough for memory to be looked at while it runs.
+        const QString script = "var runs = typeof runs === 'number' ? runs + 1 : 1; receive.write(String(runs));"
+                               " var t0 = Date.now(); while (Date.now() - t0 < 30) {} runs";
+        QStringList got;
+        for (int run = 0; run < 3; ++run)
+            got << host.runScript(script, QString("x"));
+        ChakraHost::SetRunMemoryLimitMb(256);
+        ChakraHost::SetUartPage(nullptr);
+        QCOMPARE(got, (QStringList{"1", "2", "3"}));
+        QCOMPARE(page.writes.size(), 3);
+    }
+
+    // A stop starts the script afresh; the message says so, in the language
+    // of the interface.
+    void stopSaysTheStateIsGone_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en-US") << "en-US";
+        QTest::newRow("zh-Hans") << "zh-Hans";
+        QTest::newRow("Zh-Hant") << "Zh-Hant";
+        QTest::newRow("ja") << "ja";
+    }
+    void stopSaysTheStateIsGone()
+    {
+        QFETCH(QString, language);
+        const QString english = stoppedByTime(0.3);
+        LoadResLanguage(language);
+        const QString script = "var total = typeof total === 'number' ? total + 6 : 6;"
+                               " if (receive.get() === 'stop') while (true) {} total";
+        host.runScript("total = undefined");
+        QStringList got;
+        for (const char *in : {"a", "b", "c", "stop", "d"}) {
+            ChakraHost::SetRunTimeLimitMs(300);
+            got << host.runScript(script, QString(in));
+            ChakraHost::SetRunTimeLimitMs(10000);
+        }
+        const QString stopped = stoppedByTime(0.3);
+        LoadResLanguage(QStringLiteral("en-US"));
+        QCOMPARE(got, (QStringList{"6", "12", "18", stopped, "6"}));
+        if (language == "en-US")
+            QVERIFY2(stopped.contains("variables were reset"), qPrintable(stopped));
+        else
+            QVERIFY2(stopped != english, qPrintable(stopped));
     }
 };
 
-QTEST_GUILESS_MAIN(TestChakraHost)
+// A child run of builtInsCannotTakeTheProgramDown: one script through the host,
+// then a quick one, each result on a line of its own.
+int childRun(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    LoadResLanguage(QStringLiteral("en-US"));
+    ChakraHost host;
+    if (host.init() != QLatin1String("NoError"))
+        return 2;
+    host.InitNativeApi();
+    ChakraHost::SetRunTimeLimitMs(qEnvironmentVariableIntValue("CHAKRAHOST_CHILD_TIME_MS"));
+    const QString first = host.runScript(qEnvironmentVariable("CHAKRAHOST_CHILD_SCRIPT"), QString("x"));
+    const QString second = host.runScript(QStringLiteral("1 + 1"));
+    std::fputs((first + '\n' + second + '\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("CHAKRAHOST_CHILD_SCRIPT"))
+        return childRun(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestChakraHost test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_chakrahost.moc"
