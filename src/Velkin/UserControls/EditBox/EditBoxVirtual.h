@@ -53,6 +53,9 @@ public:
     // Recordings and replays since construction.
     int RecordCount() const { return m_recordCount; }
     int ReplayCount() const { return m_replayCount; }
+    // Nothing records on its own any more: the redraw after the surface came is
+    // done, no recording waits for a paint and the worker is idle.
+    bool IsFrameSettled() const { return !RwDrawTime.isActive() && !m_recordPending && IsIdle(); }
 
 protected:
     // The band is recorded again rather than moved.

@@ -13,10 +13,12 @@ KeptTail::KeptTail(int maxLines, qint64 maxChars)
 
 void KeptTail::Tally::Add(const QString &text)
 {
+    // Plain counts over the units: the compiler runs them many units a step.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
     qsizetype breaks = 0, lows = 0;
-    for (const QChar c : text) {
-        breaks += c == u'\n';
-        lows += c.isLowSurrogate();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        breaks += u[i] == u'\n';
+        lows += (u[i] & 0xFC00) == 0xDC00;
     }
     Units += text.size();
     Chars += text.size() - lows;

@@ -70,6 +70,9 @@ private slots:
     void scrollInsideTheBandReplaysAndLeavingItRecords()
     {
         auto box = filledBox(400);
+        // The redraw after the surface came may still be due (a busy machine):
+        // it would record once more.
+        QTRY_VERIFY(box->IsFrameSettled());
         const double H = box->Text.TextUISize.height();
         QVERIFY(H > 100);
         QCOMPARE(box->UICanvasOffsetY(), 0.0);

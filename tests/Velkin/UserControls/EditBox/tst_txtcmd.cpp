@@ -68,6 +68,52 @@ private slots:
         QVERIFY(!q.IsHaveCmd());
     }
 
+    // Texts held back (paused, or a worker that does not come) for a view that
+    // keeps 100 lines and 2,560 characters: the queue keeps an unbroken tail of
+    // what came, enough of it that the view trims everything older anyway, and
+    // never much more; a cut never splits a surrogate pair, and every text keeps
+    // its colour.
+    void heldTextsKeepOnlyWhatTheViewKeeps_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("short lines") << QStringLiteral("ab\n");
+        QTest::newRow("no line feeds") << QStringLiteral("0A ");
+        QTest::newRow("pairs, odd lengths") << QStringLiteral("x\U0001F600\U0001F601");
+    }
+    void heldTextsKeepOnlyWhatTheViewKeeps()
+    {
+        QFETCH(QString, unit);
+        const KeptTail kept(100, 2560);
+        TxtCmd q;
+        q.SetKeptTail(kept);
+        q.SetIsPauseAddText(true);
+        QString came;
+        QList<QColor> colours;
+        for (int i = 0; i < 700; ++i) {
+            QString text;
+            for (int k = 0; k <= i % 7; ++k)
+                text += unit;
+            const QColor colour = QColor::fromHsv(i % 360, 255, 255);
+            q.AppendText(text, true, colour);
+            came += text;
+            colours << colour;
+            QVERIFY(q.WaitingTextUnits() <= 2 * (2560 * 2 + 100 * unit.size()));
+        }
+        const std::vector<TxtStringType> held = q.TakeAllTexts();
+        QString tail;
+        for (const TxtStringType &t : held)
+            tail += t.Txt;
+        QVERIFY(tail.size() < came.size());
+        QVERIFY(came.endsWith(tail));
+        QVERIFY(!tail.front().isLowSurrogate());
+        KeptTail::Tally t;
+        t.Add(tail);
+        QVERIFY2(t.Breaks >= 100 + 2 || t.Chars >= 2560 + 5, qPrintable(QString("%1 %2").arg(t.Breaks).arg(t.Chars)));
+        const qsizetype dropped = colours.size() - qsizetype(held.size());
+        for (std::size_t i = 0; i < held.size(); ++i)
+            QCOMPARE(held[i].Foreground, std::optional<QColor>(colours[dropped + qsizetype(i)]));
+    }
+
     // The queue's flag is the last append's; each text keeps its own, so that a
     // batch taken later still knows what its texts asked for.
     void scrollFlagIsTheLastAppends()
