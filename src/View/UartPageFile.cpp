@@ -5,6 +5,7 @@
 #include "View/UartCheckBox.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/PickerFolder.h"
+#include "Velkin/foundation/SafeFileWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -115,9 +116,7 @@ void UartPage::LbtnSaveToFile_Click()
     if (path.isEmpty())
         return;
     ReadEditBox->GetTextAsync().then(this, [this, path](const QString &text) {
-        QFile file(path);
-        const QByteArray bytes = text.toUtf8();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        if (!SafeFileWriter::Write(path, text.toUtf8()))
             showMessage(QStringLiteral("WriteFileError"));
     });
 }

@@ -1200,6 +1200,41 @@ private slots:
         QVERIFY(f.readAll() == sent.toHex(' ').toUpper() + ' ');
     }
 
+    // Saving the received text over a file on a full disk says so and keeps
+    // the old file; it used to empty the file and say nothing.
+    void saveToFileOnAFullDiskKeepsTheOldFile()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        QVERIFY(pty.writeMaster("received text"));
+        QTRY_VERIFY_WITH_TIMEOUT(viewText(rig.page.get()).contains(QStringLiteral("received text")), 5000);
+        const QString path = disk.path() + QStringLiteral("/saved.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old text");
+        }
+        auto fileText = [path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        QVERIFY(disk.Fill());
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<QPushButton>("LbtnSaveToFile")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(toasts(rig.page.get()), QStringList{uart("WriteFileError")}, 5000);
+        QCOMPARE(fileText(), QByteArray("old text"));
+
+        QVERIFY(disk.Free());
+        rig.el<QPushButton>("LbtnSaveToFile")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileText(), viewText(rig.page.get()).toUtf8(), 5000);
+        QCOMPARE(toasts(rig.page.get()).size(), 1);
+    }
+
     // The stream file is offered as a dated .txt name in the documents
     // folder, or in the home folder when there is none.
     void streamFileOfferedAsADatedName_data()
