@@ -5,6 +5,7 @@
 #include "script-host/ScriptWire.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
@@ -171,6 +172,12 @@ private:
             m_runtime.Bridge().SetReceived(received);
         if (kind == Kind::Check)
             engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"), m_runtime.BytesToTypeArray(source));
+        // The bytes belong to this check run: a later run of another script (a
+        // receive script's test run, say) must not find them.
+        const auto dropSource = qScopeGuard([&] {
+            if (kind == Kind::Check)
+                engine.globalObject().deleteProperty(QStringLiteral("SourceDataBuffer"));
+        });
 
         QStringList trace;
         const QJSValue result = engine.evaluate(m_script, QString(), 1, &trace);

@@ -492,6 +492,41 @@ private slots:
         QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
     }
 
+    // A check run in the check editor, then a receive run in the receive
+    // editor: the receive run gets its own box's input and nothing of the
+    // check run's bytes.
+    void receiveRunGetsOnlyItsOwnInput_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("the check bytes are gone") << "typeof SourceDataBuffer + ' ' + receive.get()"
+                                                  << "return -> undefined hello";
+        // A check template run as a receive script has no bytes to sum.
+        QTest::newRow("check template") << jaCheckScriptStringTemplate().jsList.at(1).Content << "";
+    }
+    void receiveRunGetsOnlyItsOwnInput()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, out);
+        open(false, "ADD8");
+        page->TxtIn->setFocus();
+        QTest::keyClicks(page->TxtIn, "AB");
+        QTest::mouseClick(page->BtnRun, Qt::LeftButton);
+        QCOMPARE(page->Out->toPlainText(), QString("In  -> 41 42 \nOut -> 41 42 83 "));
+
+        open(true, "Echo");
+        page->TxtIn->setFocus();
+        QTest::keyClicks(page->TxtIn, "hello");
+        page->jsShow->setPlainText(script);
+        QTest::mouseClick(page->BtnRun, Qt::LeftButton);
+        const QString shown = page->Out->toPlainText();
+        QVERIFY2(!shown.contains("65,66"), qPrintable(shown));
+        if (!out.isEmpty())
+            QCOMPARE(shown, out);
+        else
+            QVERIFY2(shown.startsWith("return -> ") && shown.contains("undefined"), qPrintable(shown));
+    }
+
     void checkRunUsesTheTerminalsEncoding()
     {
         open(false, "Sum");
