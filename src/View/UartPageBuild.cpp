@@ -59,11 +59,21 @@ QToolButton *toggle(const char *name)
     return b;
 }
 
+// What comes and goes keeps its room, so the controls beside and below it stay
+// where the user is about to click.
+void keepRoomWhenHidden(QWidget *w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 QFrame *marker(const char *name)
 {
     auto *m = named<QFrame>(name);
     m->setFixedSize(6, 18);
     m->setStyleSheet(QStringLiteral("background: #FF2D89EF; border-radius: 2px;"));
+    keepRoomWhenHidden(m);
     m->setVisible(false);
     return m;
 }
@@ -83,7 +93,7 @@ QWidget *UartPage::buildPortArea()
 
     PortBorder = named<QFrame>("PortBorder");
     PortBorder->setFrameShape(QFrame::StyledPanel);
-    auto *port = new QHBoxLayout(PortBorder);
+    auto *port = new QGridLayout(PortBorder);
     port->setContentsMargins(4, 2, 4, 2);
 
     SerialPortBtn = named<QPushButton>("SerialPortBtn");
@@ -106,9 +116,14 @@ QWidget *UartPage::buildPortArea()
     CmbComName->setMaxVisibleItems(16);
     BtnIsCom = named<QPushButton>("BtnIsCom");
 
-    port->addWidget(SerialPortBtn, 1);
-    port->addWidget(CmbComName, 1);
-    port->addWidget(BtnIsCom);
+    // The device button and the COM names share one place, as high as the
+    // higher of the two, so switching between them moves nothing.
+    keepRoomWhenHidden(SerialPortBtn);
+    keepRoomWhenHidden(CmbComName);
+    port->addWidget(SerialPortBtn, 0, 0);
+    port->addWidget(CmbComName, 0, 0);
+    port->addWidget(BtnIsCom, 0, 1);
+    port->setColumnStretch(0, 1);
     grid->addWidget(caption("SerialPort"));
     grid->addWidget(PortBorder);
 
@@ -250,8 +265,10 @@ QWidget *UartPage::buildFileArea()
     TxtSaveFilePath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LbtnSaveToFile = linkButton("LbtnSaveToFile");
     l->addWidget(ChkReadToFile);
-    l->addWidget(TxtSaveFilePath);
+    // The stream line comes, grows as it wraps and goes while streaming: last,
+    // it grows into the free room and moves nothing the user clicks.
     l->addWidget(LbtnSaveToFile);
+    l->addWidget(TxtSaveFilePath);
     return box;
 }
 
@@ -321,7 +338,9 @@ void UartPage::buildPage()
     pane->addWidget(buildSendOptions());
     pane->addWidget(buildScriptArea());
     pane->addWidget(buildFileArea());
-    pane->addStretch();
+    // The room left over stays below everything: no area grows into it, so
+    // none shrinks back (moving the areas below) when another needs a line more.
+    pane->addStretch(1);
     SplitViewPane = named<QScrollArea>("SplitViewPane");
     SplitViewPane->setWidget(paneBody);
     SplitViewPane->setWidgetResizable(true);

@@ -37,6 +37,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -1484,6 +1485,95 @@ private slots:
             QVERIFY2(hit && (hit == w || w->isAncestorOf(hit)),
                      qPrintable(name + " is covered by " + (hit ? hit->objectName() + "/" + hit->metaObject()->className() : "nothing")));
         }
+    }
+
+    // What appears as options change gets room kept for it: the controls a
+    // user may click next stay where they are, in both layouts and every language.
+    void optionsChangingMoveNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("narrow");
+        for (const char *l : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+            QTest::addRow("%s wide", l) << QString::fromLatin1(l) << false;
+            QTest::addRow("%s narrow", l) << QString::fromLatin1(l) << true;
+        }
+    }
+    void optionsChangingMoveNothing()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, narrow);
+        QCOMPARE(LoadResLanguage(language), language);
+        Rig rig;
+        rig.makePage();
+        if (narrow) {
+            rig.page->resize(700, 900);
+            QTRY_VERIFY(rig.el<QWidget>("SimpleBtnPanel")->isVisible());
+            rig.el<QPushButton>("NarrowPanelBtn")->click();
+        }
+        QVERIFY(rig.el<QScrollArea>("SplitViewPane")->isVisible());
+        const QStringList names{"PortBorder", "BtnIsCom", "CmbBaudRate", "BtnOpen", "ChkAddCheck",
+                                "CmbJs", "BtnEditJs", "ChkReceiveScript", "CmbReceiveJs",
+                                "BtnEditReceiveJs", "ChkReadToFile", "LbtnSaveToFile"};
+        const auto places = [&] {
+            // Laid out first: nested layouts post their requests one after another.
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QMap<QString, QRect> at;
+            for (const QString &name : names) {
+                auto *w = rig.page->findChild<QWidget *>(name);
+                at[name] = QRect(w->mapTo(rig.page.get(), QPoint(0, 0)), w->size());
+            }
+            return at;
+        };
+        const auto unmoved = [&](const QMap<QString, QRect> &before, const char *step) {
+            const QMap<QString, QRect> now = places();
+            for (const QString &name : names)
+                if (now[name] != before[name])
+                    return QStringLiteral("%1: %2 moved from %3,%4 %5x%6 to %7,%8 %9x%10")
+                        .arg(QLatin1String(step), name)
+                        .arg(before[name].x()).arg(before[name].y()).arg(before[name].width()).arg(before[name].height())
+                        .arg(now[name].x()).arg(now[name].y()).arg(now[name].width()).arg(now[name].height());
+            return QString();
+        };
+        const QMap<QString, QRect> start = places();
+        QString moved;
+
+        // From the COM names to the device button and back.
+        rig.el<QPushButton>("BtnIsCom")->click();
+        QVERIFY(rig.el<QPushButton>("SerialPortBtn")->isVisible());
+        moved = unmoved(start, "device button");
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        rig.el<QPushButton>("BtnIsCom")->click();
+        QVERIFY(rig.el<QComboBox>("CmbComName")->isVisible());
+
+        // The scripts' markers.
+        rig.el<UartCheckBox>("ChkReceiveScript")->click();
+        QVERIFY(rig.el<QWidget>("ReceiveJsTipMarker")->isVisible());
+        moved = unmoved(start, "receive script");
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        rig.el<UartCheckBox>("ChkAddCheck")->click();
+        QVERIFY(rig.el<QWidget>("CheckTipMarker")->isVisible());
+        moved = unmoved(start, "check script");
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+
+        // The stream line: shown, wrapped over several lines, gone.
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("received data of the bench supply/second rig/today"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/2027-01-05_00-36-12 temperature and current.txt");
+        rig.page->PickSaveFile = [path](const QString &) { return path; };
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QVERIFY(rig.el<UartCheckBox>("ChkReadToFile")->IsOn());
+        auto *line = rig.el<QLabel>("TxtSaveFilePath");
+        QVERIFY(line->isVisible());
+        places();
+        QVERIFY(line->height() >= 2 * line->fontMetrics().lineSpacing());
+        moved = unmoved(start, "streaming");
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        rig.el<UartCheckBox>("ChkReadToFile")->click();
+        QVERIFY(!rig.el<UartCheckBox>("ChkReadToFile")->IsOn());
+        moved = unmoved(start, "streaming ended");
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
     }
 
     // A press in the pane keeps it open; a press anywhere else closes it, and
