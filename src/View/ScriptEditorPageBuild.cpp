@@ -97,6 +97,10 @@ QWidget *ScriptEditorPage::buildEditorColumn()
     auto *bar = new QHBoxLayout;
     bar->addWidget(header(res.GetString(QStringLiteral("ScriptEditorScript")), column), 1);
     BtnSave = named<QPushButton>("BtnSave", res.GetString(QStringLiteral("ScriptEditorSave")), column);
+    // Its room is kept while hidden: the editor must not move down when it appears.
+    QSizePolicy saveRoom = BtnSave->sizePolicy();
+    saveRoom.setRetainSizeWhenHidden(true);
+    BtnSave->setSizePolicy(saveRoom);
     BtnSave->setVisible(false);
     bar->addWidget(BtnSave);
     layout->addLayout(bar);

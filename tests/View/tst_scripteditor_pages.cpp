@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "TestEnv.h"
@@ -180,6 +181,46 @@ private slots:
         QCOMPARE(page->jsShow->toPlainText(), jsCheckScriptString().ADD8.replace("\r\n", "\n"));
         QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
         QCOMPARE(readFile(checkFile("Sum")), QString("changed"));
+    }
+
+    // Save takes room kept for it: the editor and the controls beside it stay
+    // where they are when it comes and goes, on both pages, narrow and wide, in
+    // every language.
+    void saveAppearingMovesNothing_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *l : {"en-US", "zh-Hans", "Zh-Hant", "ja"}) {
+            QTest::addRow("check %s wide", l) << false << QString::fromLatin1(l) << QSize(1000, 600);
+            QTest::addRow("receive %s narrow", l) << true << QString::fromLatin1(l) << QSize(700, 900);
+        }
+    }
+    void saveAppearingMovesNothing()
+    {
+        QFETCH(bool, receive);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QCOMPARE(LoadResLanguage(language), language);
+        const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
+        open(receive, receive ? "Echo" : "Sum");
+        page->resize(size);
+        const QList<QWidget *> watched{page->jsShow, page->listView, page->TxtIn, page->BtnRun, page->Out};
+        const auto places = [&] {
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QList<QRect> at;
+            for (QWidget *w : watched)
+                at.append(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()));
+            return at;
+        };
+        const QList<QRect> before = places();
+        page->jsShow->setPlainText("changed");
+        QVERIFY(page->BtnSave->isVisible());
+        QCOMPARE(places(), before);
+        QTest::mouseClick(page->BtnSave, Qt::LeftButton);
+        QVERIFY(!page->BtnSave->isVisible());
+        QCOMPARE(places(), before);
     }
 
     void savingKeepsTheFilesLineEndings_data()
