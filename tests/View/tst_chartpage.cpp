@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <thread>
 
 #include "PtyPair.h"
@@ -59,6 +60,68 @@ struct PaintCounter : QObject
         return false;
     }
 };
+
+// Where a red trace crosses the row: the middle of each run of red pixels, in
+// plot pixels (from the plot's left edge).
+QList<double> crossings(const QImage &img, int row, int left)
+{
+    QList<double> out;
+    int start = -1;
+    for (int x = left; x <= img.width(); ++x) {
+        const bool red = x < img.width() && qRed(img.pixel(x, row)) > 90 && qGreen(img.pixel(x, row)) < 80;
+        if (red && start < 0)
+            start = x;
+        if (!red && start >= 0) {
+            out << (start + x - 1) / 2.0 - left;
+            start = -1;
+        }
+    }
+    return out;
+}
+
+// A frame shows every marker sample (value 10000 among zeros) where the X axis
+// puts its sample number, and the value tip there reads the marker. The range
+// that the axis shows is read from the chart, the picture from its pixels.
+void markersWhereTheAxisPutsThem(GraphEx &g, int markerEvery)
+{
+    const QImage img = g.Plot()->grab().toImage();
+    const GraphExModel &m = g.Model();
+    const int left = qRound(g.Plot()->PlotLeft());
+    const int row = int(m.ConvertPointY(5000));
+    const QList<double> seen = crossings(img, row, left);
+    // Where the axis puts every marker sample.
+    QList<double> want;
+    const double count = m.DrawnLength(m.lines[0]), span = m.axis.ShowXRight - m.axis.ShowXLeft;
+    // One line starts at the left of the content, whether or not it fills a screen.
+    const double first = 0;
+    for (int n = 0; n < count; n += markerEvery)
+        want << (first + n - m.axis.ShowXLeft) * m.ShowWidth / span;
+    auto nearest = [](const QList<double> &xs, double x) {
+        double d = 1e9;
+        for (const double v : xs)
+            d = std::min(d, std::fabs(v - x));
+        return d;
+    };
+    // Every marker inside the plot is drawn there, and nothing else is drawn.
+    int inside = 0;
+    for (const double x : want)
+        if (x > 3 && x < m.ShowWidth - 3) {
+            ++inside;
+            QVERIFY2(nearest(seen, x) <= 1.5, qPrintable(QStringLiteral("no marker drawn where the axis puts one, at %1 (nearest %2 away)")
+                                                             .arg(x).arg(nearest(seen, x))));
+        }
+    QVERIFY(inside > 0);
+    for (int i = 0; i < seen.size(); ++i) {
+        QVERIFY2(nearest(want, seen[i]) <= 1.5,
+                 qPrintable(QStringLiteral("a marker drawn at %1, %2 from where the axis puts one")
+                                .arg(seen[i]).arg(nearest(want, seen[i]))));
+        // The peak's pixel, or one beside it, is the marker's sample.
+        bool tipped = false;
+        for (const double d : {-1.0, -0.5, 0.0, 0.5, 1.0})
+            tipped = tipped || m.LineTipAt(seen[i] + d).at(0).Text.endsWith(QStringLiteral("y = 10000"));
+        QVERIFY2(tipped, qPrintable(m.LineTipAt(seen[i]).at(0).Text));
+    }
+}
 
 } // namespace
 
@@ -204,6 +267,148 @@ private slots:
             QCOMPARE(points(page, "a")[size_t(i)], double(i));
             QCOMPARE(points(page, "b")[size_t(i)], double(-i));
         }
+    }
+
+    // Paused, a value that widens the Y labels narrows the plot: the frozen
+    // curves are fitted to the new plot as the axis is, for short and long
+    // histories, whether the value came in a tick of its own or in the pieces of
+    // a long tick during which pause was pressed.
+    void pausedCurvesFollowTheAxis_data()
+    {
+        QTest::addColumn<int>("history");
+        QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<bool>("cellLess"); // the narrower plot holds one grid cell less
+        for (const int n : {300, 2000, 20000, 200000})
+            for (const bool pieces : {false, true})
+                for (const bool less : {false, true})
+                    QTest::addRow("%d points%s%s", n, pieces ? ", paused in a long tick" : "",
+                                  less ? ", a cell less" : "")
+                        << n << pieces << less;
+    }
+    void pausedCurvesFollowTheAxis()
+    {
+        QFETCH(int, history);
+        QFETCH(bool, inPieces);
+        QFETCH(bool, cellLess);
+        constexpr int Every = 200;
+        writeLineFile({"a"});
+        SerialPort port;
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        page.resize(900, 520);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GraphEx &g = *page.Graph;
+        QCOMPARE(g.GraphLinesCount(), 1);
+        g.GraphDeleteAll();
+        g.GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        auto value = [](int i) { return i % Every == 0 ? 10000 : 0; };
+        int n = 0;
+        for (; n < (inPieces ? history / 2 : history); ++n)
+            g.GraphAddPoint("a", value(n));
+        // The rest comes as text long enough for several pieces.
+        QByteArray text;
+        while (inPieces && (n < history || text.size() < 3 * ChartPage::SliceChars))
+            text += "a=" + QByteArray::number(value(n++)) + "\n";
+        g.RedrawGraph(true);
+        g.Plot()->grab();
+        if (cellLess) {
+            // A plot a few pixels over a whole number of cells.
+            page.resize(page.width() + 803 - int(g.Model().ShowWidth), page.height());
+            QTRY_COMPARE(int(g.Model().ShowWidth), 803);
+            g.RedrawGraph(true);
+            g.Plot()->grab();
+        }
+        const double left = g.Plot()->PlotLeft();
+        if (inPieces) {
+            // Pause comes after the first piece.
+            page.SerialPort_ReadBytes(bytes(text + "a=-100000\n"));
+            page.DecodingTimer_Tick();
+            QVERIFY(g.Model().axis.MinY > -100000); // the tick goes on
+            g.PauseBtn_Click(true);
+            QTRY_VERIFY(page.PendingText().isEmpty() && g.Model().axis.MinY == -100000);
+        } else {
+            g.PauseBtn_Click(true);
+            page.SerialPort_ReadBytes(bytes("a=-100000\n"));
+            page.DecodingTimer_Tick();
+        }
+        QVERIFY(g.isPauseRefresh());
+        g.Plot()->grab();
+        QVERIFY2(g.Plot()->PlotLeft() > left + 4, qPrintable(QString("%1 %2").arg(left).arg(g.Plot()->PlotLeft())));
+        if (cellLess)
+            QVERIFY(g.Model().ShowWidth < 800);
+        markersWhereTheAxisPutsThem(g, Every);
+    }
+
+    // A frame that comes between the pieces of a long tick (an expose, a resize)
+    // shows what a fresh chart shows for the points received so far: axes and
+    // curves of one and the same moment.
+    void frameBetweenPiecesIsWhole_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<bool>("empty"); // nothing was drawn before the tick
+        QTest::newRow("expose") << false << false;
+        QTest::newRow("expose, first data") << false << true;
+        QTest::newRow("resize") << true << false;
+        QTest::newRow("resize, first data") << true << true;
+    }
+    void frameBetweenPiecesIsWhole()
+    {
+        QFETCH(bool, resize);
+        QFETCH(bool, empty);
+        writeLineFile({"a"});
+        SerialPort port;
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        page.resize(900, 520);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GraphEx &g = *page.Graph;
+        auto redLine = [](GraphEx &chart) {
+            chart.GraphDeleteAll();
+            chart.GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        };
+        redLine(g);
+        for (int i = 0; !empty && i < 1000; ++i)
+            g.GraphAddPoint("a", 10 * std::sin(i / 30.0));
+        g.RedrawGraph(true);
+        g.Plot()->grab();
+        // Rising values: every piece widens the Y range and the labels.
+        QByteArray text;
+        for (int i = 0; text.size() < 5 * ChartPage::SliceChars; ++i)
+            text += "a=" + QByteArray::number(i * 7 % 1000 + i) + "\n";
+        page.SerialPort_ReadBytes(bytes(text));
+        page.DecodingTimer_Tick();
+        const std::vector<double> sofar = points(page, "a");
+        QVERIFY(sofar.size() > (empty ? 0u : 1000u));
+        if (resize) {
+            // Resized and laid out without a pass of the event loop, which would
+            // parse the next piece.
+            const QSize plot = g.Plot()->size();
+            page.resize(page.width() - 37, page.height() - 23);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(g.Plot()->size(), plot - QSize(37, 23));
+        }
+        const QImage frame = g.Plot()->grab().toImage();
+        QCOMPARE(points(page, "a").size(), sofar.size()); // still between pieces
+
+        GraphEx fresh;
+        fresh.resize(g.size());
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        redLine(fresh);
+        for (const double v : sofar)
+            fresh.GraphAddPoint("a", v);
+        fresh.RedrawGraph(true);
+        fresh.ScrollTo(g.Model().HorizontalOffset, 0);
+        QCOMPARE(fresh.Plot()->size(), g.Plot()->size());
+        const QImage want = fresh.Plot()->grab().toImage();
+        int differ = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                differ += frame.pixel(x, y) != want.pixel(x, y);
+        QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differ)));
+        QTRY_VERIFY(page.PendingText().isEmpty() && points(page, "a").size() > sofar.size() * 3);
     }
 
     void secondWindow()

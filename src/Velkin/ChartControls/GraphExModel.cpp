@@ -218,9 +218,16 @@ double GraphExModel::ConvertPointY(double iny) const
     return ShowHeitht - (iny - axis.CurrentYBottom) * ShowHeitht / (axis.CurrentYTop - axis.CurrentYBottom);
 }
 
+bool GraphExModel::BandFollowedEnd() const
+{
+    // The view width and content width the band was built for.
+    return HorizontalOffset >= std::max(0.0, ZoomFactor * m_bandView[6] - m_bandView[4]) - 0.5;
+}
+
 void GraphExModel::UpdateBand()
 {
     ++BandBuilds;
+    m_bandView = viewKey();
     m_band.assign(lines.size(), QPolygonF());
     lostNb = 0;
     if (!m_valid)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPolygonF>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -108,6 +109,11 @@ public:
     // in band coordinates (x from the band's left edge, in content pixels).
     void UpdateBand();
     const std::vector<QPolygonF> &Band() const { return m_band; }
+    // The band was built for the ranges, plot, content width and pause in force:
+    // drawn with the axes they give, it shows each point where they put it.
+    bool BandFitsView() const { return m_bandView == viewKey(); }
+    // The view showed the newest data when the band was last built.
+    bool BandFollowedEnd() const;
     double ConvertPointY(double iny) const;
 
     // The value tip at content x (pixels from the visible left edge).
@@ -125,8 +131,14 @@ public:
 
 private:
     QPolygonF ConvertToPointList(const LineInfo &line, int &lost) const;
+    std::array<double, 9> viewKey() const
+    {
+        return {axis.CurrentXLeft, axis.CurrentXRight, axis.CurrentYTop, axis.CurrentYBottom, ShowWidth,
+                ShowHeitht,        FatherBorderWidth,  TranslateX,       double(isPauseRefresh)};
+    }
 
     bool m_valid = false;
     double m_totalWidth = 0;
     std::vector<QPolygonF> m_band;
+    std::array<double, 9> m_bandView{};
 };

@@ -158,9 +158,8 @@ void GraphEx::GraphAddPoint(const QString &lineName, double point)
         // A batch may widen the range with every point: follow it once, in the
         // next frame (or the caller's redraw), not per point.
         m_coordsStale = true;
-        // Running, the caller redraws after the batch; paused, nobody will, so the
-        // frozen curves follow the new range in the next frame.
-        m_bandStale = m_bandStale || m_model.isPauseRefresh;
+        // Running, the caller redraws after the batch; paused, nobody will: the
+        // next frame fits the frozen curves to the new range.
         if (m_holdFrames)
             m_framePending = true;
         else
@@ -181,9 +180,13 @@ bool GraphEx::PrepareFrame()
 {
     if (m_coordsStale)
         CalculateCoordinates();
-    if (!m_bandStale || !m_model.IsValid())
+    if (!m_model.IsValid() || m_model.BandFitsView())
         return false;
-    rebuildBand();
+    // The ranges or the plot changed since the band was built (a range that
+    // points widened, labels that narrowed the plot, a pause): the curves are
+    // fitted again as a redraw fits them, so that they are drawn where the axes
+    // put their samples, also between the pieces of a long tick.
+    fitBand(m_model.BandFollowedEnd());
     return true;
 }
 
@@ -348,7 +351,6 @@ void GraphEx::updateScrollBars()
 
 void GraphEx::rebuildBand()
 {
-    m_bandStale = false;
     try {
         m_model.UpdateBand();
     } catch (const std::exception &e) {
@@ -368,6 +370,12 @@ void GraphEx::RedrawGraph(bool isToEnd)
         m_plot->update();
         return;
     }
+    fitBand(isToEnd);
+    m_plot->InvalidateCurves();
+}
+
+void GraphEx::fitBand(bool isToEnd)
+{
     m_model.SetFatherBorderWidth();
     double h = isToEnd ? m_model.EndOffset() : m_model.HorizontalOffset;
     m_model.HorizontalOffset = std::clamp(h, 0.0, m_model.EndOffset());
@@ -375,7 +383,7 @@ void GraphEx::RedrawGraph(bool isToEnd)
     CalculateCoordinates();
     m_model.SetTranslate();
     updateScrollBars();
-    UpdateCmdList();
+    rebuildBand();
 }
 
 void GraphEx::ScrollTo(double h, double v)

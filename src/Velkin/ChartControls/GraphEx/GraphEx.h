@@ -132,6 +132,9 @@ private:
     void ScrollViewer_ViewChanged();
     void UpdateCmdList();
     void rebuildBand();
+    // The scroll width, offsets, band position and curves for the ranges in
+    // force, as a redraw does; isToEnd scrolls to the newest data.
+    void fitBand(bool isToEnd);
     void updateScrollBars();
     void CheckIsShowZoomBtn();
     void SetLineInfoRang(QPointF pos);
@@ -159,8 +162,6 @@ private:
     bool m_settingScroll = false;
     // Points widened the Y range after the coordinates were last computed.
     bool m_coordsStale = false;
-    // ... and, paused, the frozen curves wait for the new range.
-    bool m_bandStale = false;
     bool m_holdFrames = false;
     bool m_framePending = false;
 
