@@ -291,7 +291,10 @@ private:
     std::vector<QString> m_spareTexts;   // under m_pendingLock: given to the view
     qsizetype m_pendingUnits = 0;        // under m_pendingLock
     qsizetype m_peakPendingUnits = 0;    // under m_pendingLock
-    KeptTail::Tally m_pendingTally;      // under m_pendingLock: the view's texts
+    // Under m_pendingLock: each pending text's tally (none for a script's) and
+    // theirs together.
+    std::vector<KeptTail::Tally> m_pendingTallies;
+    KeptTail::Tally m_pendingTally;
     quint64 m_readBytesTaken = 0;        // under m_pendingLock: reset with the read counter
     bool m_stepPosted = false;           // under m_pendingLock
     bool m_floodPosted = false;          // under m_pendingLock

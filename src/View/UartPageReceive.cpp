@@ -69,9 +69,10 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
     if (!text.isEmpty()) {
         m_pendingUnits += text.size();
         // A script sees the texts as they were read.
-        if (toScript)
+        if (toScript) {
             m_pendingTexts.push_back(text);
-        else
+            m_pendingTallies.emplace_back(); // never cut: the script sees every read
+        } else
             pendTextLocked(text);
         m_peakPendingUnits = std::max(m_peakPendingUnits, m_pendingUnits);
     }
@@ -102,11 +103,14 @@ void UartPage::pendTextLocked(const QString &text)
         buffer.resize(0);
         buffer.reserve(PendingTextUnits);
         m_pendingTexts.push_back(std::move(buffer));
+        m_pendingTallies.emplace_back();
     }
     m_pendingTexts.back() += text;
     const KeptTail kept = ReadEditBox->KeptText();
     if (kept.IsBounded()) {
-        m_pendingTally.Add(text);
+        const KeptTail::Tally t = KeptTail::Of(text);
+        m_pendingTallies.back() += t;
+        m_pendingTally += t;
         if (kept.IsOver(m_pendingTally))
             trimPendingLocked(kept);
     }
@@ -114,16 +118,19 @@ void UartPage::pendTextLocked(const QString &text)
 
 void UartPage::trimPendingLocked(const KeptTail &kept)
 {
-    const KeptTail::Cut cut =
-        kept.Find(m_pendingTexts.size(), [this](std::size_t i) -> const QString & { return m_pendingTexts[i]; });
+    const KeptTail::Cut cut = kept.Find(
+        m_pendingTexts.size(), [this](std::size_t i) -> const QString & { return m_pendingTexts[i]; },
+        [this](std::size_t i) -> const KeptTail::Tally & { return m_pendingTallies[i]; });
     for (std::size_t i = 0; i < cut.Text; ++i) {
         m_pendingUnits -= m_pendingTexts[i].size();
         if (m_pendingTexts[i].capacity() >= PendingTextUnits && m_spareTexts.size() < MaxSpareTexts)
             m_spareTexts.push_back(std::move(m_pendingTexts[i]));
     }
     m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(cut.Text));
+    m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + qsizetype(cut.Text));
     if (cut.Units > 0) {
         m_pendingTexts.front().remove(0, cut.Units);
+        m_pendingTallies.front() = cut.FirstKept;
         m_pendingUnits -= cut.Units;
     }
     m_pendingTally = cut.Kept;
@@ -191,6 +198,7 @@ void UartPage::showReceived()
     {
         QMutexLocker lock(&m_pendingLock);
         texts.swap(m_pendingTexts);
+        m_pendingTallies.clear();
         m_pendingUnits = 0;
         m_pendingTally = {};
         m_stepPosted = false;

@@ -9,8 +9,10 @@ void TxtCmd::SendEventCmd()
 void TxtCmd::pushTextLocked(TxtStringType t)
 {
     m_units += t.Txt.size();
-    if (m_keptTail.IsBounded())
-        m_tally.Add(t.Txt);
+    if (m_keptTail.IsBounded()) {
+        m_textTallies.push_back(KeptTail::Of(t.Txt));
+        m_tally += m_textTallies.back();
+    }
     TextList.push_back(std::move(t));
     if (m_keptTail.IsOver(m_tally))
         trimLocked();
@@ -22,32 +24,41 @@ TxtStringType TxtCmd::popTextLocked()
     TxtStringType t = std::move(TextList.front());
     TextList.pop_front();
     m_units -= t.Txt.size();
-    if (TextList.empty())
-        m_tally = {};
+    if (!m_textTallies.empty()) {
+        m_tally -= m_textTallies.front();
+        m_textTallies.pop_front();
+    }
     return t;
 }
 
 void TxtCmd::trimLocked()
 {
-    const KeptTail::Cut cut =
-        m_keptTail.Find(TextList.size(), [this](std::size_t i) -> const QString & { return TextList[i].Txt; });
+    const KeptTail::Cut cut = m_keptTail.Find(
+        TextList.size(), [this](std::size_t i) -> const QString & { return TextList[i].Txt; },
+        [this](std::size_t i) -> const KeptTail::Tally & { return m_textTallies[i]; });
     for (std::size_t i = 0; i < cut.Text; ++i)
         popTextLocked();
     if (cut.Units > 0) {
-        QString &front = TextList.front().Txt;
+        TextList.front().Txt.remove(0, cut.Units);
         m_units -= cut.Units;
-        front.remove(0, cut.Units);
+        m_tally -= m_textTallies.front();
+        m_textTallies.front() = cut.FirstKept;
+        m_tally += cut.FirstKept;
     }
-    m_tally = cut.Kept;
 }
 
 void TxtCmd::SetKeptTail(const KeptTail &tail)
 {
     std::lock_guard lock(lockText);
     m_keptTail = tail;
+    m_textTallies.clear();
     m_tally = {};
-    for (const TxtStringType &t : TextList)
-        m_tally.Add(t.Txt);
+    if (!tail.IsBounded())
+        return;
+    for (const TxtStringType &t : TextList) {
+        m_textTallies.push_back(KeptTail::Of(t.Txt));
+        m_tally += m_textTallies.back();
+    }
 }
 
 void TxtCmd::AppendText(const QString &str, bool toBottom, std::optional<QColor> fgColor)
@@ -202,6 +213,7 @@ std::vector<TxtStringType> TxtCmd::TakeAllTexts()
         std::lock_guard lock(lockText);
         taken.swap(TextList);
         m_units = 0;
+        m_textTallies.clear();
         m_tally = {};
     }
     return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
@@ -240,6 +252,7 @@ void TxtCmd::ClearTextList()
     std::lock_guard lock(lockText);
     TextList.clear();
     m_units = 0;
+    m_textTallies.clear();
     m_tally = {};
 }
 

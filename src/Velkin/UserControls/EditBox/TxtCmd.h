@@ -91,9 +91,10 @@ private:
     std::deque<CmdType> cmd;
     std::deque<TxtStringType> TextList;
     bool m_scrollToBottom = false; // under lockText
-    KeptTail m_keptTail;           // under lockText
-    // Under lockText: the queued text as counted since the queue was last empty
-    // (texts taken meanwhile still count until the next trim looks).
+    KeptTail m_keptTail; // under lockText
+    // Under lockText, while the view keeps a bounded tail: each queued text's
+    // tally, and theirs together.
+    std::deque<KeptTail::Tally> m_textTallies;
     KeptTail::Tally m_tally;
     qsizetype m_units = 0;     // under lockText
     qsizetype m_peakUnits = 0; // under lockText

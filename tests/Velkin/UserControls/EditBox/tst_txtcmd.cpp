@@ -106,8 +106,12 @@ private slots:
         QVERIFY(tail.size() < came.size());
         QVERIFY(came.endsWith(tail));
         QVERIFY(!tail.front().isLowSurrogate());
-        KeptTail::Tally t;
-        t.Add(tail);
+        // The counts the cut goes by are those of the text.
+        const KeptTail::Tally all = KeptTail::Of(came);
+        QCOMPARE(all.Units, came.size());
+        QCOMPARE(all.Chars, qsizetype(came.toUcs4().size()));
+        QCOMPARE(all.Breaks, qsizetype(came.count(QLatin1Char('\n'))));
+        const KeptTail::Tally t = KeptTail::Of(tail);
         QVERIFY2(t.Breaks >= 100 + 2 || t.Chars >= 2560 + 5, qPrintable(QString("%1 %2").arg(t.Breaks).arg(t.Chars)));
         const qsizetype dropped = colours.size() - qsizetype(held.size());
         for (std::size_t i = 0; i < held.size(); ++i)
