@@ -133,10 +133,10 @@ public:
     // Installed by the script host. RunReceiveScript takes received text in place
     // of the view while the receive-script box is on; RunCheckScript turns the
     // bytes to send into the bytes sent (nothing: send nothing) while the
-    // check-script box is on. Unset: received text goes to the view and bytes
-    // are sent as they are.
+    // check-script box is on, off the GUI thread, finishing on it. Unset:
+    // received text goes to the view and bytes are sent as they are.
     std::function<void(const QString &text)> RunReceiveScript;
-    std::function<std::optional<QByteArray>(const QByteArray &bytes)> RunCheckScript;
+    std::function<QFuture<std::optional<QByteArray>>(const QByteArray &bytes)> RunCheckScript;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Small enough that the narrow arrangement can be reached.

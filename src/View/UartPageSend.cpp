@@ -130,14 +130,23 @@ std::optional<QColor> UartPage::sendColour() const
 
 QFuture<bool> UartPage::SendBytesAsync(const QByteArray &bytes)
 {
-    QByteArray out = bytes;
-    if (ChkAddCheck->IsOn() && RunCheckScript) {
-        const auto result = RunCheckScript(bytes);
-        if (!result)
-            return QtFuture::makeReadyFuture(true);
-        out = *result;
-    }
-    return onWritten(SendBytesNoCheckAsync(out), [this](bool ok) { reportUnwritten(ok); });
+    if (!ChkAddCheck->IsOn() || !RunCheckScript)
+        return onWritten(SendBytesNoCheckAsync(bytes), [this](bool ok) { reportUnwritten(ok); });
+    // The check runs while the window goes on; its bytes are written once it is
+    // done, by a page that is still there.
+    return RunCheckScript(bytes)
+        .then(QtFuture::Launch::Sync,
+              [guard = m_sendGuard](const std::optional<QByteArray> &checked) {
+                  UartPage *page = guard->page;
+                  if (!page)
+                      return QtFuture::makeReadyFuture(false);
+                  // A script that returned no bytes sends nothing, and that is no failure.
+                  if (!checked)
+                      return QtFuture::makeReadyFuture(true);
+                  return page->onWritten(page->SendBytesNoCheckAsync(*checked),
+                                         [page](bool ok) { page->reportUnwritten(ok); });
+              })
+        .unwrap();
 }
 
 QFuture<bool> UartPage::SendBytesNoCheckAsync(const QByteArray &bytes)

@@ -8,6 +8,7 @@
 #include "Velkin/foundation/ResourceText.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -104,19 +105,20 @@ void UartScripts::CmbReceiveJs_SelectionChanged()
         showMessage(QStringLiteral("ScriptFileReadError"));
 }
 
-std::optional<QByteArray> UartScripts::runCheckScript(const QByteArray &bytes)
+QFuture<std::optional<QByteArray>> UartScripts::runCheckScript(const QByteArray &bytes)
 {
     // Read again: the file may be back. Without it nothing is sent, as after a
     // failing script.
     if (m_check.ReadFailed() && !m_check.Select(m_check.SelectedIndex())) {
         showMessage(QStringLiteral("ScriptFileReadError"));
-        return std::nullopt;
+        return QtFuture::makeReadyFuture(std::optional<QByteArray>());
     }
-    std::optional<QByteArray> buf;
-    const QString message = host.runScript(m_check.Script(), bytes, buf);
-    if (message != QLatin1String("no error"))
-        NotificationDialog(m_page).Show(QStringLiteral("js error : ") + message);
-    return buf;
+    return host.runCheckScriptAsync(m_check.Script(), bytes)
+        .then(QtFuture::Launch::Sync, [page = QPointer<UartPage>(m_page)](const ChakraHost::CheckRun &run) {
+            if (page && run.message != QLatin1String("no error"))
+                NotificationDialog(page).Show(QStringLiteral("js error : ") + run.message);
+            return run.bytes;
+        });
 }
 
 void UartScripts::runReceiveScript(const QString &text)

@@ -4,6 +4,7 @@
 #include "script-host/ScriptSelection.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -47,7 +48,7 @@ private:
     void BtnEditReceiveJs_Click();
     void openEditor(QWidget *editor);
     void fillLists();
-    std::optional<QByteArray> runCheckScript(const QByteArray &bytes);
+    QFuture<std::optional<QByteArray>> runCheckScript(const QByteArray &bytes);
     void runReceiveScript(const QString &text);
     void showMessage(const QString &uartResKey);
 

@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QThread>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
 
 using ScriptWire::Kind;
 
@@ -35,31 +39,45 @@ ScriptProcess &currentProcess()
     return *s_process;
 }
 
-// What the script asked of the page, as the worker reports it during the run.
-void applyAction(ScriptWire::Type type, ScriptWire::FrameReader &fields)
+// What the script asked of the page, as the worker reports it during the run:
+// read from the frame, to be done on the GUI thread (nothing for a bad frame).
+std::function<void()> pageAction(ScriptWire::Type type, ScriptWire::FrameReader &fields)
 {
     if (type == ScriptWire::Type::Write) {
         const QString text = fields.Text();
         const bool hasColour = fields.Bool();
         const QString colour = fields.Text();
-        if (s_page && fields.Ok())
-            s_page->WriteToReciveBox(text, hasColour ? colour : QString());
+        if (fields.Ok())
+            return [text, colour = hasColour ? colour : QString()] {
+                if (s_page)
+                    s_page->WriteToReciveBox(text, colour);
+            };
     } else if (type == ScriptWire::Type::Send) {
         const QString text = fields.Text();
         const bool isHex = fields.Bool();
-        if (s_page && fields.Ok())
-            s_page->JsSendString(text, isHex);
+        if (fields.Ok())
+            return [text, isHex] {
+                if (s_page)
+                    s_page->JsSendString(text, isHex);
+            };
     }
+    return {};
+}
+
+void applyAction(ScriptWire::Type type, ScriptWire::FrameReader &fields)
+{
+    if (const std::function<void()> action = pageAction(type, fields))
+        action();
 }
 
 // Every stop ends the worker, and the script's variables with it.
-QString stopText(ScriptProcess::End end)
+QString stopText(ScriptProcess::End end, int timeLimitMs = s_runTimeLimitMs, int memoryLimitMb = s_runMemoryLimitMb)
 {
     switch (end) {
     case ScriptProcess::End::Time:
-        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime")).arg(s_runTimeLimitMs / 1000.0);
+        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime")).arg(timeLimitMs / 1000.0);
     case ScriptProcess::End::Memory:
-        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(s_runMemoryLimitMb);
+        return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(memoryLimitMb);
     default:
         return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedCrash"));
     }
@@ -107,7 +125,97 @@ QString run(Kind kind, const QString &script, const QString *str, const QByteArr
     }
 }
 
+// The send road's check runs: a worker process of their own, driven from one
+// pool thread, so that a long check holds neither the window nor the receive
+// road's worker. The worker is started with the first run, and the object
+// lives with the application; it waits for a run still going when it goes.
+class CheckRoad : public QObject
+{
+public:
+    explicit CheckRoad(QObject *parent) : QObject(parent)
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.setExpiryTimeout(-1);
+    }
+    ~CheckRoad() override
+    {
+        m_pool.waitForDone();
+        // Made and used on the pool's thread; nothing of it waits for events.
+        m_process.reset();
+    }
+
+    QFuture<ChakraHost::CheckRun> Run(const QString &script, const QByteArray &source)
+    {
+        auto promise = std::make_shared<QPromise<ChakraHost::CheckRun>>();
+        QFuture<ChakraHost::CheckRun> future = promise->future();
+        promise->start();
+        ScriptProcess::Request request;
+        request.kind = Kind::Check;
+        request.hexDisplay = s_page && s_page->IsHexDisplay();
+        request.memoryLimitMb = s_runMemoryLimitMb;
+        request.timeLimitMs = s_runTimeLimitMs;
+        m_pool.start([this, request, script, source, promise]() mutable {
+            request.script = &script;
+            request.source = &source;
+            ChakraHost::CheckRun run = runHere(request);
+            // Finished from the GUI thread, in the order the runs were made.
+            QMetaObject::invokeMethod(this, [promise, run = std::move(run)]() mutable {
+                promise->addResult(std::move(run));
+                promise->finish();
+            }, Qt::QueuedConnection);
+        });
+        return future;
+    }
+
+private:
+    // On the pool's thread.
+    ChakraHost::CheckRun runHere(const ScriptProcess::Request &request)
+    {
+        if (!m_process)
+            m_process = std::make_unique<ScriptProcess>(ScriptProcess::WorkerProgram(), nullptr);
+        if (!m_installed) {
+            m_process->InstallGlobals();
+            m_installed = true;
+        }
+        // What the script asks of the page is done on the GUI thread, where the page lives.
+        ScriptProcess::Result r = m_process->Run(request, [this](ScriptWire::Type type, ScriptWire::FrameReader &fields) {
+            if (std::function<void()> action = pageAction(type, fields))
+                QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+        });
+        ChakraHost::CheckRun run;
+        if (r.end == ScriptProcess::End::NoWorker) {
+            try {
+                Native::ThrowIfError(JavaScriptErrorCode::Fatal);
+            } catch (const JavaScriptException &e) {
+                run.message = QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
+            }
+        } else if (r.end != ScriptProcess::End::Done) {
+            run.message = stopText(r.end, request.timeLimitMs, request.memoryLimitMb);
+        } else {
+            run.message = r.text;
+            run.bytes = std::move(r.bytes);
+        }
+        return run;
+    }
+
+    QThreadPool m_pool;
+    std::unique_ptr<ScriptProcess> m_process;
+    bool m_installed = false;
+};
+
+QPointer<CheckRoad> s_checkRoad;
+
 } // namespace
+
+QFuture<ChakraHost::CheckRun> ChakraHost::runCheckScriptAsync(const QString &script, const QByteArray &source)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return QtFuture::makeReadyFuture(CheckRun{QStringLiteral("failed to set current context."), std::nullopt});
+    if (!s_checkRoad)
+        s_checkRoad = new CheckRoad(app);
+    return s_checkRoad->Run(script, source);
+}
 
 QString ChakraHost::init()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <optional>
 
@@ -45,6 +46,18 @@ public:
     // script returned; otherwise an error text and buf left without bytes.
     QString runScript(const QString &script, const QByteArray &source,
                       std::optional<QByteArray> &buf);
+
+    struct CheckRun
+    {
+        QString message; // "no error", or the error text as runScript gives it
+        std::optional<QByteArray> bytes;
+    };
+    // Check run of the send road: as the check runScript, but in a worker of
+    // its own driven off the GUI thread, so the window stays live however long
+    // the script takes (up to the same limits). Runs are taken in call order;
+    // the future finishes on the GUI thread. What the script shows or sends
+    // reaches the page from the GUI thread.
+    QFuture<CheckRun> runCheckScriptAsync(const QString &script, const QByteArray &source);
 
     // The page the script functions act on (none: they do nothing).
     static void SetUartPage(ScriptTerminal *page);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -166,6 +167,52 @@ private slots:
         t.send(text, hex);
         QCOMPARE(t.master(wire.size(), 3000).toHex(' '), wire.toHex(' '));
         QTRY_COMPARE(t.page->Vm()->SendBytesNb(), quint64(wire.size()));
+    }
+
+    // A check script that never ends holds neither the window nor the receive
+    // road: the click returns while it runs, the page takes keys and shows
+    // received text through its receive script meanwhile, and once the time
+    // limit stops it the next checked send carries its checksum. The receive
+    // script keeps its variables through the check's stop.
+    void endlessCheckScriptLeavesTheWindowLive()
+    {
+        // Long enough for the page to show received text on a busy machine meanwhile.
+        ChakraHost::SetRunTimeLimitMs(5000);
+        const auto restore = qScopeGuard([] { ChakraHost::SetRunTimeLimitMs(10000); });
+        Terminal t(Files{{"JsCheckScript/Endless.js", "for (;;) {}"},
+                         {"JsReceiveScript/Count.js",
+                          "count = (typeof count === 'number' ? count : 0) + 1; receive.write(count + ';')"}});
+        QVERIFY(t.port.Linkstate());
+        t.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t.page.get()));
+        t.chooseReceive("Count");
+        QVERIFY(t.pty.writeMaster("a"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("1;"), 5000);
+
+        t.chooseCheck("Endless");
+        const QString stopped = GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedTime"))
+                                    .arg(5);
+        const auto stopShown = [&] { return t.toasts().contains(QStringLiteral("js error : ") + stopped); };
+        t.page->ChkHexSend->SetIsChecked(false);
+        t.page->TxtSend->setPlainText("ab");
+        QTest::mouseClick(t.page->SendBtn, Qt::LeftButton);
+        // Back from the click with the script still running: no word of its end yet.
+        QVERIFY2(!stopShown(), qPrintable(t.toasts().join('|')));
+        QTest::mouseClick(t.page->TxtSend->viewport(), Qt::LeftButton);
+        QTest::keyClick(t.page->TxtSend, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(t.page->TxtSend, "z");
+        QCOMPARE(t.page->TxtSend->toPlainText(), QString("abz"));
+        QVERIFY(t.pty.writeMaster("b"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("1;2;") || stopShown(), 5000);
+        QVERIFY2(!stopShown(), "the received text waited for the check script");
+        QTRY_VERIFY2_WITH_TIMEOUT(stopShown(), qPrintable(t.toasts().join("|")), 10000);
+        QCOMPARE(t.master(1, 200), QByteArray());
+
+        t.chooseCheck("ADD8");
+        t.send("12 34", true);
+        QCOMPARE(t.master(3, 5000).toHex(' '), QByteArray("12 34 46"));
+        QVERIFY(t.pty.writeMaster("c"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.view().contains("1;2;3;"), 5000);
     }
 
     void failingCheckScriptSendsNothing()
