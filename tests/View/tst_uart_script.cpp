@@ -29,7 +29,9 @@
 #include "script-host/jsCheckScriptString.h"
 #include "script-host/jsRecriceScriptTemplate.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -429,6 +431,44 @@ private slots:
         t.chooseReceive("Auto postback");
         QVERIFY(t.pty.writeMaster("ok"));
         QCOMPARE(t.master(2, 3000), QByteArray("ok"));
+    }
+
+    // A flood through a harmless receive script that keeps a running total and
+    // shows everything: the page takes memory for the text meanwhile (the view,
+    // the read thread), none of it is the script's, and the script keeps its
+    // state to the end, its total covering every byte.
+    void harmlessScriptLivesThroughAFlood()
+    {
+        ChakraHost::SetRunMemoryLimitMb(16);
+        Terminal t(Files{{"JsReceiveScript/Total.js",
+                          "var total = typeof total === 'number' ? total : 0; total += receive.get().length;"
+                          " receive.write(receive.get());"}});
+        t.chooseReceive("Total");
+        QByteArray line(63, 'f');
+        line += '\n';
+        const QByteArray block = line.repeated(1024);
+        const qint64 sent = 8 * 1024 * 1024;
+        // Written from a thread of its own: the page reads at its own pace.
+        struct Writer
+        {
+            std::atomic_bool stop = false;
+            std::thread thread;
+            ~Writer()
+            {
+                stop = true;
+                thread.join();
+            }
+        } writer;
+        writer.thread = std::thread([&] {
+            for (qint64 done = 0; done < sent && !writer.stop; done += block.size())
+                t.pty.writeMaster(block);
+        });
+        ChakraHost host;
+        auto total = [&host] { return host.runScript("typeof total === 'number' ? total : -1").toLongLong(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(total() == sent, qPrintable(QString("total %1 of %2").arg(total()).arg(sent)), 60000);
+        ChakraHost::SetRunMemoryLimitMb(256);
+        const QString stopped = GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedMemory")).arg(16);
+        QVERIFY(!t.view().contains(stopped));
     }
 
     void scriptSideGoesWhileThePageIsWhole()
