@@ -21,13 +21,14 @@ QString EditJsCheckFilePage::CurrentSelection() const
     return uartPage() ? uartPage()->SendJsSelection() : QString();
 }
 
-QString EditJsCheckFilePage::RunTest(ChakraHost &host, const QString &script, const QString &input)
+QFuture<QString> EditJsCheckFilePage::RunTest(ChakraHost &host, const QString &script, const QString &input)
 {
     const QByteArray in = TypeExtension::ToBytes(input, Model()->isHexOld(), CurrentEncoding());
-    std::optional<QByteArray> out;
-    const QString result = host.runScript(script, in, out);
-    if (result != QLatin1String("no error") || !out)
-        return QStringLiteral("error -> ") + result;
-    return QStringLiteral("In  -> ") + TypeExtension::ToHexString(in, in.size()) + QLatin1Char('\n')
-           + QStringLiteral("Out -> ") + TypeExtension::ToHexString(*out, out->size());
+    // Where the terminal's checks run: the same engine, and the window stays live.
+    return host.runCheckScriptAsync(script, in).then(QtFuture::Launch::Sync, [in](const ChakraHost::CheckRun &run) {
+        if (run.message != QLatin1String("no error") || !run.bytes)
+            return QStringLiteral("error -> ") + run.message;
+        return QStringLiteral("In  -> ") + TypeExtension::ToHexString(in, in.size()) + QLatin1Char('\n')
+               + QStringLiteral("Out -> ") + TypeExtension::ToHexString(*run.bytes, run.bytes->size());
+    });
 }

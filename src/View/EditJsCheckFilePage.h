@@ -15,5 +15,5 @@ public:
 
 protected:
     QString CurrentSelection() const override;
-    QString RunTest(ChakraHost &host, const QString &script, const QString &input) override;
+    QFuture<QString> RunTest(ChakraHost &host, const QString &script, const QString &input) override;
 };

@@ -58,13 +58,13 @@ private:
 
 } // namespace
 
-QString EditReceiveScriptPage::RunTest(ChakraHost &host, const QString &script, const QString &input)
+QFuture<QString> EditReceiveScriptPage::RunTest(ChakraHost &host, const QString &script, const QString &input)
 {
     WriteRecorder recorder;
     QString out = QStringLiteral("return -> ") + host.runScript(script, input);
     if (!recorder.written.isEmpty())
         out += QStringLiteral("\nreceive.write -> ") + recorder.written;
-    return out;
+    return QtFuture::makeReadyFuture(out);
 }
 
 QString EditReceiveScriptPage::HelpFileName(const QString &languageTag)

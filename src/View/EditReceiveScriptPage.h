@@ -25,7 +25,7 @@ public:
 
 protected:
     QString CurrentSelection() const override;
-    QString RunTest(ChakraHost &host, const QString &script, const QString &input) override;
+    QFuture<QString> RunTest(ChakraHost &host, const QString &script, const QString &input) override;
     void BtnHelp_Click() override;
 
 private:

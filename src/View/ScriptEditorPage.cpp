@@ -274,8 +274,11 @@ void ScriptEditorPage::BtnRun_Click()
         Out->setPlainText(res.GetString(QStringLiteral("ScriptEngineMissing")));
         return;
     }
-    // The editor's text, saved or not.
-    Out->setPlainText(RunTest(*host, editorText(), *prepared));
+    // The editor's text, saved or not. A check run goes on while the page does.
+    RunTest(*host, editorText(), *prepared).then(QtFuture::Launch::Sync, [page = QPointer<ScriptEditorPage>(this)](const QString &text) {
+        if (page)
+            page->Out->setPlainText(text);
+    });
 }
 
 ScriptEditorModel::AddResult ScriptEditorPage::AddJsFileAsync(const QString &name, const QString &content)

@@ -5,6 +5,7 @@
 #include "Velkin/foundation/ResourceText.h"
 #include "script-host/jaCheckScriptStringTemplate.h"
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -86,8 +87,9 @@ protected:
 
     // The terminal's current choice for this page's kind of script.
     virtual QString CurrentSelection() const = 0;
-    // Runs script on the prepared sample input and gives the text for Out.
-    virtual QString RunTest(ChakraHost &host, const QString &script, const QString &input) = 0;
+    // Runs script on the prepared sample input and gives the text for Out; a
+    // run that goes on off the GUI thread finishes the future on it.
+    virtual QFuture<QString> RunTest(ChakraHost &host, const QString &script, const QString &input) = 0;
     virtual void BtnHelp_Click() {}
 
     Encoding CurrentEncoding() const;

@@ -113,6 +113,16 @@ class TestScriptEditorPages : public QObject
 
     QStringList listed() const { return page->Model()->Names(); }
 
+    // Clicks Run and gives what Out shows once the run is over: a check run
+    // ends off the GUI thread, so this waits for Out to be written.
+    QString runShown()
+    {
+        page->Out->clear();
+        QTest::mouseClick(page->BtnRun, Qt::LeftButton);
+        QTest::qWaitFor([this] { return !page->Out->toPlainText().isEmpty(); }, 20000);
+        return page->Out->toPlainText();
+    }
+
     // Answers the open delete question with Delete.
     void confirmDelete()
     {
@@ -528,8 +538,7 @@ private slots:
             page->RbHex->click();
         page->TxtIn->setPlainText(input);
         page->jsShow->setPlainText(script); // unsaved text is what runs
-        page->BtnRun->click();
-        QCOMPARE(page->Out->toPlainText(), out);
+        QCOMPARE(runShown(), out);
         QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
     }
 
@@ -552,8 +561,7 @@ private slots:
         open(false, "ADD8");
         page->TxtIn->setFocus();
         QTest::keyClicks(page->TxtIn, "AB");
-        QTest::mouseClick(page->BtnRun, Qt::LeftButton);
-        QCOMPARE(page->Out->toPlainText(), QString("In  -> 41 42 \nOut -> 41 42 83 "));
+        QCOMPARE(runShown(), QString("In  -> 41 42 \nOut -> 41 42 83 "));
 
         open(true, "Echo");
         page->TxtIn->setFocus();
@@ -568,14 +576,42 @@ private slots:
             QVERIFY2(shown.startsWith("return -> ") && shown.contains("undefined"), qPrintable(shown));
     }
 
+    // A check test run goes where the terminal's checks go: it holds not the
+    // page, and what it leaves in its engine the terminal's next check run
+    // finds, while a receive run never does.
+    void checkRunGoesOnWhileThePageDoes()
+    {
+        ChakraHost::SetRunTimeLimitMs(3000);
+        const auto restore = qScopeGuard([] { ChakraHost::SetRunTimeLimitMs(10000); });
+        open(false, "Sum");
+        page->TxtIn->setPlainText("1");
+        page->jsShow->setPlainText("for (;;) {}");
+        QTest::mouseClick(page->BtnRun, Qt::LeftButton);
+        // Back from the click while the script still runs.
+        QCOMPARE(page->Out->toPlainText(), QString());
+        QTest::mouseClick(page->InputName, Qt::LeftButton);
+        QTest::keyClicks(page->InputName, "typed");
+        QCOMPARE(page->InputName->text(), QString("typed"));
+        QTest::qWaitFor([this] { return !page->Out->toPlainText().isEmpty(); }, 20000);
+        QCOMPARE(page->Out->toPlainText(),
+                 "error -> " + GetResString("UartRes", "ScriptStoppedTime").arg(3));
+
+        page->jsShow->setPlainText("left = 7; new Uint8Array([1])");
+        QCOMPARE(runShown(), QString("In  -> 31 \nOut -> 01 "));
+        QFuture<ChakraHost::CheckRun> terminalRun = host.runCheckScriptAsync("new Uint8Array([left])", "x");
+        QTest::qWaitFor([&] { return terminalRun.isFinished(); }, 20000);
+        QCOMPARE(terminalRun.result().message, QString("no error"));
+        QCOMPARE(terminalRun.result().bytes, std::optional<QByteArray>(QByteArray("\x07")));
+        QCOMPARE(host.runScript("typeof left", QStringLiteral("x")), QString("undefined"));
+    }
+
     void checkRunUsesTheTerminalsEncoding()
     {
         open(false, "Sum");
         terminal->encoding = Encoding::GB2312();
         page->TxtIn->setPlainText(QString::fromUtf8("中"));
         page->jsShow->setPlainText("SourceDataBuffer");
-        page->BtnRun->click();
-        QCOMPARE(page->Out->toPlainText(), QString("In  -> D6 D0 \nOut -> D6 D0 "));
+        QCOMPARE(runShown(), QString("In  -> D6 D0 \nOut -> D6 D0 "));
     }
 
     void receiveRuns_data()
