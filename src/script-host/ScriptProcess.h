@@ -10,11 +10,11 @@
 #include <optional>
 #include <sys/types.h>
 
-// The host's end of the script worker process (ScriptWorker): starts it, hands
+// The host's end of one script worker process (ScriptWorker): starts it, hands
 // it one run at a time and waits for the run's end, the run's time limit at
 // most. A worker that ran out of time is killed; one that ended (out of memory,
-// or killed) is started again at once, with the globals installed again. GUI
-// thread only; parented to the application object, which it outlives not.
+// or killed) is started again at once, with the globals installed again. Used
+// from one thread, the one that made it; the worker goes with this object.
 class ScriptProcess : public QObject
 {
 public:
