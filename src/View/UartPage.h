@@ -105,7 +105,8 @@ public:
     // however many reads arrive.
     quint64 ReceiveSteps() const;
     // Everything received so far is shown: every read was taken from the read
-    // thread, no text waits in the page or for a step, and the view is idle.
+    // thread, no text waits in the page or for a step, and the view is idle (a
+    // paused view holds what it was given until it resumes).
     bool IsReceivedShown();
     // UTF-16 units of received text waiting in the page, and the most that
     // waited at once.
