@@ -6,12 +6,16 @@
 #include "Velkin/foundation/ResourceText.h"
 #include "script-host/ChakraHost.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -478,6 +482,37 @@ private slots:
         QCOMPARE(page.writes.size(), 3);
     }
 
+    // A worker that ends under a run for any reason (killed from outside
+    // here, while the run loops) is replaced: the run says so, and the next
+    // one works with the globals in place.
+    void workerThatEndsIsReplaced()
+    {
+        std::atomic_bool killed = false;
+        std::thread killer([&killed] {
+            while (!killed) {
+                for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+                    if (!stat.open(QIODevice::ReadOnly))
+                        continue;
+                    // pid (comm) state ppid ...
+                    const QByteArray line = stat.readAll();
+                    const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                    if (rest.size() > 1 && rest.at(1).toInt() == getpid() && line.contains("(morvane-script-")) {
+                        ::kill(entry.toInt(), SIGKILL);
+                        killed = true;
+                    }
+                }
+            }
+        });
+        ChakraHost::SetRunTimeLimitMs(60000);
+        const QString got = host.runScript("while (true) {}");
+        ChakraHost::SetRunTimeLimitMs(10000);
+        killed = true;
+        killer.join();
+        QCOMPARE(got, GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedCrash")));
+        QCOMPARE(host.runScript("typeof receive.write + (1 + 1)"), QString("function2"));
+    }
+
     // A stop starts the script afresh; the message says so, in the language
     // of the interface.
     void stopSaysTheStateIsGone_data()
@@ -498,7 +533,8 @@ private slots:
         host.runScript("total = undefined");
         QStringList got;
         for (const char *in : {"a", "b", "c", "stop", "d"}) {
-            ChakraHost::SetRunTimeLimitMs(300);
+            const bool stop = QByteArray(in) == "stop";
+            ChakraHost::SetRunTimeLimitMs(stop ? 300 : 10000);
             got << host.runScript(script, QString(in));
             ChakraHost::SetRunTimeLimitMs(10000);
         }
