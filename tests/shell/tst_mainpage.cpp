@@ -27,6 +27,7 @@
 #include <QStyleOptionButton>
 #include <QDir>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -142,12 +143,17 @@ private slots:
         QTest::addColumn<bool>("left");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        const QSize wide(1280, 800);
+        const QSize narrow(700, 900);
         for (const bool receive : {false, true}) {
             const char *kind = receive ? "receive" : "check";
-            QTest::addRow("%s, Save", kind) << receive << "BtnPrimary" << true << true << "en-US";
-            QTest::addRow("%s, Discard", kind) << receive << "BtnSecondary" << true << false << "zh-Hans";
-            QTest::addRow("%s, Cancel", kind) << receive << "BtnClose" << false << false << "Zh-Hant";
-            QTest::addRow("%s, Esc", kind) << receive << "Esc" << false << false << "ja";
+            QTest::addRow("%s, Save", kind) << receive << "BtnPrimary" << true << true << "en-US" << wide;
+            QTest::addRow("%s, Discard", kind) << receive << "BtnSecondary" << true << false << "zh-Hans" << wide;
+            QTest::addRow("%s, Cancel", kind) << receive << "BtnClose" << false << false << "Zh-Hant" << wide;
+            QTest::addRow("%s, Esc", kind) << receive << "Esc" << false << false << "ja" << wide;
+            QTest::addRow("%s, narrow, Save", kind) << receive << "BtnPrimary" << true << true << "ja" << narrow;
+            QTest::addRow("%s, narrow, Cancel", kind) << receive << "BtnClose" << false << false << "en-US" << narrow;
         }
     }
     void backFromAnEditedScriptAsks()
@@ -157,13 +163,14 @@ private slots:
         QFETCH(bool, left);
         QFETCH(bool, saved);
         QFETCH(QString, language);
+        QFETCH(QSize, size);
         LoadResLanguage(language);
         const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
         TestEnv env;
         QMainWindow window;
         auto *page = new MainPage({}, &window);
         window.setCentralWidget(page);
-        window.resize(1280, 800);
+        window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
@@ -171,6 +178,11 @@ private slots:
         auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
         QVERIFY(uart);
         QPushButton *edit = receive ? uart->BtnEditReceiveJs : uart->BtnEditJs;
+        // In the narrow arrangement the script rows are in the pane, opened from the bar.
+        if (!edit->isVisible()) {
+            QVERIFY(uart->NarrowPanelBtn->isVisible());
+            QTest::mouseClick(uart->NarrowPanelBtn, Qt::LeftButton);
+        }
         QVERIFY(edit->isVisible());
         QTest::mouseClick(edit, Qt::LeftButton);
         auto *editor = qobject_cast<ScriptEditorPage *>(page->secondaryFrame->Content());
@@ -210,6 +222,14 @@ private slots:
                                        GetResString("UartRes", "ScriptEditorCancel")}));
         for (const QString &text : buttons)
             QVERIFY2(!text.startsWith("ScriptEditor"), qPrintable(text));
+        // Every answer whole and on the screen, whatever the window's size.
+        QVERIFY(question->screen()->availableGeometry().contains(question->frameGeometry()));
+        for (const char *name : {"BtnPrimary", "BtnSecondary", "BtnClose"}) {
+            auto *button = question->findChild<QPushButton *>(name);
+            QVERIFY(button && button->isVisible());
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+            QVERIFY(question->rect().contains(QRect(button->mapTo(question, QPoint(0, 0)), button->size())));
+        }
         // Asking again while the question is open opens no second one.
         QVERIFY(page->App_BackRequested());
         QCOMPARE(editor->findChildren<Dialog *>().size(), 1);
