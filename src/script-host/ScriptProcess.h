@@ -14,7 +14,9 @@
 // it one run at a time and waits for the run's end, the run's time limit at
 // most. A worker that ran out of time is killed; one that ended (out of memory,
 // or killed) is started again at once, with the globals installed again. Used
-// from one thread, the one that made it; the worker goes with this object.
+// from one thread, the one that made it; the worker goes with this object, and
+// also with that thread (the kernel ends it when the thread that started it
+// ends), so that thread must live as long as the object is used.
 class ScriptProcess : public QObject
 {
 public:
