@@ -32,6 +32,22 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def thread_cpu(pid):
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            # Run time in ns, exact where the tick-based user and system times
+            # are counted in 10 ms.
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                ns = int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+        except OSError:
+            continue
+        out[tid] = (name, ns / 1e9)
+    return out
+
+
 def status(pid, key):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -77,7 +93,8 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
     os.close(slave)
     env = dict(os.environ, MORVANE_DATA_DIR=data_dir, MORVANE_DEVICE_DIR=dev_dir)
     env.pop("QT_QPA_PLATFORM", None)
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    err = open(opts.stderr, "w") if opts.stderr else subprocess.DEVNULL
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=err)
     try:
         win = window_of(proc.pid)
         time.sleep(3)
@@ -100,7 +117,9 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
             open_xy = (open_xy[0], open_xy[1] - 80)
         subprocess.run(["xdotool", "mousemove", "--window", win, str(open_xy[0]), str(open_xy[1]), "click", "1"],
                        check=True)
-        time.sleep(1.5)
+        # The notice shown on opening (no sleep block under a bare X server) has
+        # gone before the measurement starts.
+        time.sleep(5)
         if opts.size:
             w, h = opts.size.split("x")
             subprocess.run(["xdotool", "windowsize", win, w, h], check=True)
@@ -109,13 +128,23 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
         if not any(os.path.realpath(f"/proc/{proc.pid}/fd/{fd}") == slave_name for fd in fds):
             raise RuntimeError("the program did not open the pty: check --open-at")
         os.set_blocking(master, True)
-        if flood:
+        if opts.idle:
+            data = b""
+        elif flood:
             data = os.urandom(flood_mib * MIB) if opts.random else mixed_text(flood_mib * MIB)
         else:
             data = mixed_text(int(seconds * 150 * 1024))
         cpu0 = cpu_seconds(proc.pid)
+        threads0 = thread_cpu(proc.pid)
+        perf = None
+        if opts.perf:
+            perf = subprocess.Popen(["perf", "record", "-F", "4000"] + (["-g", "--call-graph", "dwarf,16384"] if not opts.flat else []) + ["-p",
+                                     str(proc.pid), "-o", f"{opts.perf}-{case}.data"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         t0 = time.monotonic()
-        if flood:
+        if opts.idle:
+            time.sleep(seconds)
+        elif flood:
             view = memoryview(data)
             off = 0
             while off < len(data):
@@ -142,10 +171,20 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
                 quiet_since = time.monotonic()
             last = now
         cpu = last - cpu0
+        if perf:
+            perf.send_signal(2)
+            perf.wait(60)
+        threads = {}
+        exact = 0.0
+        for tid, (name, c) in thread_cpu(proc.pid).items():
+            spent = c - threads0.get(tid, (name, 0.0))[1]
+            exact += spent
+            if spent > 0.0005:
+                threads[f"{name}/{tid}"] = round(spent, 3)
         hwm = status(proc.pid, "VmHWM")
         if shot:
             subprocess.run(["/usr/bin/import", "-window", "root", f"{shot}-{case}.png"])
-        mib = len(data) / MIB
+        mib = max(len(data), 1) / MIB
         if opts.stream:
             time.sleep(2)  # the file's last flush
             stream_mib = os.path.getsize(stream) / MIB
@@ -156,7 +195,11 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
             "MiB_per_s": round(mib / written, 1),
             "cpu_s": round(cpu, 3),
             "cpu_s_per_MiB": round(cpu / mib, 3),
+            # The same from the threads' exact run times (threads that ended
+            # during the case are left out).
+            "exact_cpu_s_per_MiB": round(exact / mib, 4),
             "VmHWM_MiB": round(hwm, 1),
+            "thread_cpu_s": threads,
         } | ({"stream_file_MiB": round(stream_mib, 1)} if opts.stream else {})
     finally:
         proc.terminate()
@@ -181,6 +224,10 @@ def main():
     ap.add_argument("--flood-rate", type=float, default=0, help="MiB/s of a flood (0: as fast as it goes)")
     ap.add_argument("--size", default="", help="WxH: the window resized after the port opened")
     ap.add_argument("--stream", action="store_true", help="received data streamed to a file too")
+    ap.add_argument("--stderr", default="", help="the program's error output to this file")
+    ap.add_argument("--idle", action="store_true", help="nothing written: the open port's own cost for --seconds")
+    ap.add_argument("--perf", default="", help="perf record of the case to this prefix")
+    ap.add_argument("--flat", action="store_true", help="perf without call graphs (less overhead)")
     args = ap.parse_args()
     xy = tuple(int(v) for v in args.open_at.split(","))
     for case in args.case or ["text", "hex"]:

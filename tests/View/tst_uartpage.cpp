@@ -440,6 +440,47 @@ private slots:
         QCOMPARE(counter->text(), QStringLiteral("1000"));
     }
 
+    // A new count repaints its label and nothing behind it, and the counter row
+    // looks as a fresh rendering of it does.
+    void countersRepaintOnlyThemselves()
+    {
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        auto *counter = rig.el<QLabel>("ReadCounterTxt");
+        struct ShownCount : QObject
+        {
+            QLabel *label;
+            QString painted;
+            explicit ShownCount(QLabel *l) : label(l) { l->installEventFilter(this); }
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted = label->text();
+                return false;
+            }
+        } shown(counter);
+        qint64 sent = 0;
+        // One byte at a time: the view's line and its scroll bar stay as they are.
+        auto receive = [&] {
+            QVERIFY(pty.writeMaster("x"));
+            ++sent;
+            QVERIFY(spinUntil([&] { return shown.painted == QString::number(sent) && allShown(rig, sent); }));
+        };
+        receive();
+        std::vector<std::unique_ptr<PaintLog>> behind;
+        for (QWidget *w = counter->parentWidget(); w; w = w->parentWidget())
+            behind.push_back(std::make_unique<PaintLog>(w));
+        for (int i = 0; i < 8; ++i)
+            receive();
+        for (size_t i = 0; i < behind.size(); ++i)
+            QVERIFY2(behind[i]->count == 0, qPrintable(QStringLiteral("%1 paints of the widget %2 levels behind the counter")
+                                                          .arg(behind[i]->count)
+                                                          .arg(i + 1)));
+        QCOMPARE(onScreen(counter->parentWidget()), rendered(counter->parentWidget()));
+    }
+
     void panelRowSendsThroughThePage()
     {
         Rig rig;
