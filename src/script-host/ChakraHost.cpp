@@ -139,9 +139,9 @@ public:
     }
     ~CheckRoad() override
     {
+        // The worker goes on the thread that made and used it, after any run still going.
+        m_pool.start([this] { m_process.reset(); });
         m_pool.waitForDone();
-        // Made and used on the pool's thread; nothing of it waits for events.
-        m_process.reset();
     }
 
     QFuture<ChakraHost::CheckRun> Run(const QString &script, const QByteArray &source)
