@@ -134,6 +134,7 @@ class CheckRoad : public QObject
 public:
     explicit CheckRoad(QObject *parent) : QObject(parent)
     {
+        // One thread that never expires: the worker ends with the thread that started it.
         m_pool.setMaxThreadCount(1);
         m_pool.setExpiryTimeout(-1);
     }
