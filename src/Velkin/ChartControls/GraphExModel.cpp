@@ -229,6 +229,7 @@ void GraphExModel::UpdateBand()
     ++BandBuilds;
     m_bandView = viewKey();
     m_band.assign(lines.size(), QPolygonF());
+    m_stretches.assign(lines.size(), {});
     lostNb = 0;
     if (!m_valid)
         return;
@@ -250,7 +251,53 @@ void GraphExModel::UpdateBand()
         int lost = 0;
         m_band[i] = ConvertToPointList(line, lost);
         lostNb += lost;
+        if (!m_band[i].isEmpty() && k <= 2)
+            m_stretches[i] = stretchesOf(line);
     }
+}
+
+bool GraphExModel::IsSteepStretch(const LineInfo &line, int stretch) const
+{
+    const int count = DrawnLength(line);
+    const double *p = line.Point.data();
+    // Vertical pixels per pixel column over a whole stretch.
+    const double perColumn = ShowHeitht / (axis.CurrentYTop - axis.CurrentYBottom) / (StretchSamples * ShowWidth / Range());
+    int j = stretch;
+    // The newest stretch is still filling: it takes the look of the one before.
+    if (j >= 0 && (j + 1) * StretchSamples > count)
+        --j;
+    for (const int last = std::max(0, stretch - StretchLookBack); j >= last; --j) {
+        const int from = std::max(1, j * StretchSamples), to = (j + 1) * StretchSamples;
+        double travel = 0;
+        for (int n = from; n < to; ++n)
+            travel += std::fabs(p[n] - p[n - 1]);
+        travel *= perColumn;
+        if (travel >= SteepFrom)
+            return true;
+        if (travel <= SmoothFrom)
+            return false;
+    }
+    return false;
+}
+
+std::vector<GraphExModel::Stretch> GraphExModel::stretchesOf(const LineInfo &line) const
+{
+    std::vector<Stretch> out;
+    const int count = DrawnLength(line);
+    const int n0 = std::max(line.DrawStart, 0), n1 = std::min(line.DrawEnd, count);
+    if (n1 <= n0)
+        return out;
+    const double sx = ShowWidth / Range();
+    for (int b = n0 / StretchSamples; b * StretchSamples < n1; ++b) {
+        const bool steep = IsSteepStretch(line, b);
+        if (!out.empty() && out.back().steep == steep)
+            continue;
+        // Where the stretch's first sample lies in the band; the first starts at
+        // the band's left.
+        const double x = out.empty() ? -1e300 : (b * StretchSamples - line.DrawStart) * sx - line.ZeroOffset;
+        out.push_back({x, steep});
+    }
+    return out;
 }
 
 QPolygonF GraphExModel::ConvertToPointList(const LineInfo &line, int &lost) const

@@ -43,6 +43,22 @@ public:
         bool IsYAxisAuto = true;
     };
 
+    // A stretch of a line's band from x on (to the next stretch), drawn as
+    // solid column runs when steep, else stroked antialiased.
+    struct Stretch
+    {
+        double x;
+        bool steep;
+    };
+    // Samples per stretch, and the vertical travel per pixel column (plot pixels)
+    // from which a stretch turns steep, and back to smooth.
+    static constexpr int StretchSamples = 64;
+    static constexpr double SteepFrom = 4.5;
+    static constexpr double SmoothFrom = 3.0;
+    // How far back along the line a stretch between the two looks for one that
+    // decides its look.
+    static constexpr int StretchLookBack = 64;
+
     struct TipEntry
     {
         QString Text;
@@ -109,6 +125,15 @@ public:
     // in band coordinates (x from the band's left edge, in content pixels).
     void UpdateBand();
     const std::vector<QPolygonF> &Band() const { return m_band; }
+    // Per line, its band's stretches in x order (none when the band is empty or
+    // holds more than two points per pixel column, which is drawn as runs).
+    const std::vector<std::vector<Stretch>> &BandStretches() const { return m_stretches; }
+    // Whether a line's stretch (samples from stretch * StretchSamples) is steep,
+    // from the line's own data at the present scales alone: a full stretch that
+    // travels at least SteepFrom pixels a column is steep, one of at most
+    // SmoothFrom smooth, and one between (or the newest, still filling) looks as
+    // the stretch before it, so that neither following nor scrolling changes it.
+    bool IsSteepStretch(const LineInfo &line, int stretch) const;
     // The band was built for the ranges, plot, content width and pause in force:
     // drawn with the axes they give, it shows each point where they put it.
     bool BandFitsView() const { return m_bandView == viewKey(); }
@@ -131,6 +156,7 @@ public:
 
 private:
     QPolygonF ConvertToPointList(const LineInfo &line, int &lost) const;
+    std::vector<Stretch> stretchesOf(const LineInfo &line) const;
     std::array<double, 9> viewKey() const
     {
         return {axis.CurrentXLeft, axis.CurrentXRight, axis.CurrentYTop, axis.CurrentYBottom, ShowWidth,
@@ -140,5 +166,6 @@ private:
     bool m_valid = false;
     double m_totalWidth = 0;
     std::vector<QPolygonF> m_band;
+    std::vector<std::vector<Stretch>> m_stretches;
     std::array<double, 9> m_bandView{};
 };

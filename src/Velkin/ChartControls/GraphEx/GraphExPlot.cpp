@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "Velkin/ChartControls/GraphEx/GraphEx.h"
 #include "Velkin/ChartControls/GraphEx/GraphExConfigView.h"
@@ -244,18 +245,6 @@ void GraphExPlot::drawAxes(QPainter &p) const
     }
 }
 
-namespace {
-
-// On average more than 4 px of vertical travel per pixel column.
-bool isSteep(const QPointF *pts, int count, int width)
-{
-    double travel = 0;
-    for (int k = 1; k < count; ++k)
-        travel += std::fabs(pts[k].y() - pts[k - 1].y());
-    return travel > 4.0 * width;
-}
-
-} // namespace
 
 void GraphExPlot::drawCurves(QImage &image) const
 {
@@ -281,6 +270,8 @@ void GraphExPlot::drawCurves(QImage &image) const
     // Column-run traces that follow one another are drawn together, before
     // anything the painter draws over them.
     std::vector<DenseTrace> runs;
+    // The steep stretches the runs are drawn from; a deque keeps them in place.
+    std::deque<QPolygonF> pieces;
     auto drawRuns = [&] {
         DrawDenseTraces(image, runs);
         runs.clear();
@@ -328,28 +319,62 @@ void GraphExPlot::drawCurves(QImage &image) const
             p.drawPolygon(area);
             [[fallthrough]];
         }
-        case LineStyle::Line:
-            // Steep, noisy curves ink most of the plot: the painter's stroker costs
-            // a core there (its span fills are handed to threads), the runs do not,
-            // and antialiasing near-vertical strokes shows nothing.
-            if (dense || (unscaled && isSteep(pts, count, image.width()))) {
-                runs.push_back({&all, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(), line.Width});
+        case LineStyle::Line: {
+            // Width / zoom in content units is Width on screen: a cosmetic pen of
+            // Width draws the same and takes the rasteriser's fast path.
+            QPen pen(line.color(), line.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setCosmetic(true);
+            auto stroke = [&](const QPointF *from, int n) {
+                drawRuns();
+                p.setBrush(Qt::NoBrush);
+                p.setPen(pen);
+                if (n == 1)
+                    p.drawPoint(from[0]);
+                else
+                    p.drawPolyline(from, n);
+            };
+            auto asRuns = [&](const QPolygonF *points) {
+                runs.push_back({points, m.TranslateX - m.HorizontalOffset, -m.VerticalOffset, line.color(), line.Width});
+            };
+            if (dense) {
+                asRuns(&all);
                 break;
             }
-            drawRuns();
-            p.setBrush(Qt::NoBrush);
-            {
-                // Width / zoom in content units is Width on screen: a cosmetic pen of
-                // Width draws the same and takes the rasteriser's fast path.
-                QPen pen(line.color(), line.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                pen.setCosmetic(true);
-                p.setPen(pen);
+            if (!unscaled) {
+                stroke(pts, count);
+                break;
             }
-            if (count == 1)
-                p.drawPoint(pts[0]);
-            else
-                p.drawPolyline(pts, count);
+            // Steep, noisy stretches ink most of the plot: the painter's stroker
+            // costs a core there (its span fills are handed to threads), the runs
+            // do not, and antialiasing near-vertical strokes shows nothing. The
+            // look is the stretch's own (see IsSteepStretch), so it stays put
+            // while the trace scrolls. Each stretch draws on to the first point of
+            // the next, so the segment between them is drawn once.
+            const auto &stretches = m.BandStretches()[i];
+            if (stretches.size() == 1) {
+                if (stretches[0].steep)
+                    asRuns(&all);
+                else
+                    stroke(pts, count);
+                break;
+            }
+            const QPointF *end = pts + count;
+            for (size_t s = 0; s < stretches.size(); ++s) {
+                const double to = s + 1 < stretches.size() ? stretches[s + 1].x : 1e300;
+                const QPointF *a = std::lower_bound(pts, end, QPointF(stretches[s].x, 0), byX);
+                const QPointF *b = std::lower_bound(a, end, QPointF(to, 0), byX);
+                if (a == end || a == b)
+                    continue;
+                const int n = int(b - a) + (b != end ? 1 : 0);
+                if (!stretches[s].steep) {
+                    stroke(a, n);
+                    continue;
+                }
+                pieces.emplace_back(a, a + n);
+                asRuns(&pieces.back());
+            }
             break;
+        }
         }
     }
     drawRuns();

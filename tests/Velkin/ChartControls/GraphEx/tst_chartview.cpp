@@ -1023,6 +1023,108 @@ private slots:
             QVERIFY2(blended > solid / 10, qPrintable(QString("%1 blended, %2 solid").arg(blended).arg(solid)));
     }
 
+    // A chart of 800 samples over eight grid cells (one sample a pixel), with the
+    // Y range fixed at -1000 .. 1000 and one red line "a".
+    std::unique_ptr<GraphEx> makePixelChart()
+    {
+        auto g = makeChart();
+        if (!g)
+            return nullptr;
+        g->GraphYAxisMode(false);
+        g->GraphSetAxisSize(800, -1000, 1000);
+        if (g->Model().ShowWidth < 800 || g->Model().ShowWidth >= 900 || g->Model().K() != 1)
+            return nullptr;
+        g->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        return g;
+    }
+
+    // Of the pixels a red line changed from the empty chart, in plot columns
+    // [x0, x1), the share that have the colour the painter's fill of the line
+    // colour gives there: 1 for column runs, well below for an antialiased stroke.
+    static double solidShare(const GraphEx &g, const QImage &empty, const QImage &frame, int x0, int x1)
+    {
+        const QImage img = frame.convertToFormat(QImage::Format_RGB32);
+        static QHash<QRgb, QRgb> full;
+        const int left = qRound(g.Plot()->PlotLeft());
+        long solid = 0, all = 0;
+        for (int y = 0; y < int(g.Model().ShowHeitht); ++y)
+            for (int x = left + x0; x < left + x1; ++x) {
+                const QRgb under = empty.pixel(x, y), c = img.pixel(x, y);
+                if (c == under)
+                    continue;
+                auto it = full.find(under);
+                if (it == full.end()) {
+                    QImage px(1, 1, QImage::Format_RGB32);
+                    px.setPixel(0, 0, under);
+                    QPainter(&px).fillRect(QRect(0, 0, 1, 1), QColor(255, 0, 0, 240));
+                    it = full.insert(under, px.pixel(0, 0));
+                }
+                ++all;
+                solid += c == *it;
+            }
+        return all ? double(solid) / all : -1;
+    }
+
+    // Following a smooth trace while a few noisy samples come in: the part of the
+    // trace far from them keeps its antialiased look in every frame.
+    void farPartKeepsItsLookWhenNoiseComesIn()
+    {
+        auto g = makePixelChart();
+        QVERIFY(g);
+        g->RedrawGraph(true);
+        const QImage empty = g->Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int i = 0;
+        auto smooth = [&] { return 600 * std::sin(i * 0.01); };
+        for (; i < 2000; ++i)
+            g->GraphAddPoint("a", smooth());
+        // The columns more than 500 px left of the newest sample.
+        const int far = int(g->Model().ShowWidth) - 520;
+        for (int step = 0; step < 120; ++step, ++i) {
+            const bool noisy = step >= 10 && step < 18;
+            g->GraphAddPoint("a", noisy ? (i % 2 ? 1000 : -1000) : smooth());
+            g->RedrawGraph(true);
+            const double share = solidShare(*g, empty, g->Plot()->grab().toImage(), 0, far);
+            QVERIFY2(share >= 0 && share < 0.7, qPrintable(QStringLiteral("step %1: %2 of the far part solid").arg(step).arg(share)));
+        }
+        // The stretch holding the noise is drawn as solid runs.
+        const double noiseAt = 2010 - g->Model().axis.ShowXLeft;
+        const double share = solidShare(*g, empty, g->Plot()->grab().toImage(), int(noiseAt), int(noiseAt) + 8);
+        QVERIFY2(share > 0.9, qPrintable(QString::number(share)));
+    }
+
+    // A trace whose steepness stays near the point where its look would change
+    // keeps one look frame after frame while it is followed.
+    void traceNearTheThresholdKeepsItsLook()
+    {
+        auto g = makePixelChart();
+        QVERIFY(g);
+        g->RedrawGraph(true);
+        const QImage empty = g->Plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const GraphExModel &m = g->Model();
+        const double pixelsPerUnit = m.ShowHeitht / (m.axis.CurrentYTop - m.axis.CurrentYBottom);
+        // A zig-zag of 3.5 px a column with a spike every 100 samples, sized so
+        // that a plot's width of it travels about 4 px a column: as spikes come
+        // into view and leave it, the whole view's average goes above and below.
+        const double W = m.ShowWidth, base = 3.5, spike = (4 * W - (W + 7) * base) / 8.5;
+        int i = 0;
+        auto next = [&] { return ((i % 2 ? 1 : -1) * base / 2 + (i % 100 == 1 ? spike / 2 : 0)) / pixelsPerUnit; };
+        for (; i < 1000; ++i)
+            g->GraphAddPoint("a", next());
+        int changes = 0;
+        std::optional<bool> solidLook;
+        for (int frame = 0; frame < 200; ++frame, ++i) {
+            g->GraphAddPoint("a", next());
+            g->RedrawGraph(true);
+            const double share = solidShare(*g, empty, g->Plot()->grab().toImage(), 0, int(m.ShowWidth));
+            const bool solid = share > 0.9;
+            QVERIFY2(solid || (share >= 0 && share < 0.7), qPrintable(QString::number(share)));
+            if (solidLook && *solidLook != solid)
+                ++changes;
+            solidLook = solid;
+        }
+        QCOMPARE(changes, 0);
+    }
+
     // A frame is the label panels and the plot, each drawn once and opaque: the
     // window's pixels are not filled and then covered again by blended layers.
     void frameDrawsEachPixelOnce()
