@@ -61,6 +61,26 @@ struct PaintCounter : QObject
     }
 };
 
+// A page with its link and encoding, shown at a real size.
+struct ShownPage
+{
+    SerialPort port;
+    EncodeType enc;
+    ChartPage page{&port, &enc};
+    ShownPage()
+    {
+        page.resize(900, 520);
+        page.show();
+    }
+};
+
+// Gives a chart one red line "a" and no other.
+void redLine(GraphEx &chart)
+{
+    chart.GraphDeleteAll();
+    chart.GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+}
+
 // Where a red trace crosses the row: the middle of each run of red pixels, in
 // plot pixels (from the plot's left edge).
 QList<double> crossings(const QImage &img, int row, int left)
@@ -292,16 +312,12 @@ private slots:
         QFETCH(bool, cellLess);
         constexpr int Every = 200;
         writeLineFile({"a"});
-        SerialPort port;
-        EncodeType enc;
-        ChartPage page(&port, &enc);
-        page.resize(900, 520);
-        page.show();
+        ShownPage shown;
+        ChartPage &page = shown.page;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         GraphEx &g = *page.Graph;
         QCOMPARE(g.GraphLinesCount(), 1);
-        g.GraphDeleteAll();
-        g.GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
+        redLine(g);
         auto value = [](int i) { return i % Every == 0 ? 10000 : 0; };
         int n = 0;
         for (; n < (inPieces ? history / 2 : history); ++n)
@@ -357,17 +373,10 @@ private slots:
         QFETCH(bool, resize);
         QFETCH(bool, empty);
         writeLineFile({"a"});
-        SerialPort port;
-        EncodeType enc;
-        ChartPage page(&port, &enc);
-        page.resize(900, 520);
-        page.show();
+        ShownPage shown;
+        ChartPage &page = shown.page;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         GraphEx &g = *page.Graph;
-        auto redLine = [](GraphEx &chart) {
-            chart.GraphDeleteAll();
-            chart.GraphAddLine("a", LineViewMode::YT, LineStyle::Line, QColor(255, 0, 0), 1);
-        };
         redLine(g);
         for (int i = 0; !empty && i < 1000; ++i)
             g.GraphAddPoint("a", 10 * std::sin(i / 30.0));

@@ -33,6 +33,21 @@
 
 namespace {
 
+// What the painter's fill of colour makes of an opaque pixel.
+QRgb painterFill(QRgb under, const QColor &colour)
+{
+    static QHash<std::pair<QRgb, QRgb>, QRgb> done;
+    const std::pair<QRgb, QRgb> key(under, colour.rgba());
+    auto it = done.find(key);
+    if (it == done.end()) {
+        QImage px(1, 1, QImage::Format_RGB32);
+        px.setPixel(0, 0, under);
+        QPainter(&px).fillRect(QRect(0, 0, 1, 1), colour);
+        it = done.insert(key, px.pixel(0, 0));
+    }
+    return *it;
+}
+
 int countColor(const QImage &img, const QColor &c, int tolerance = 40)
 {
     int n = 0;
@@ -1044,7 +1059,6 @@ private slots:
     static double solidShare(const GraphEx &g, const QImage &empty, const QImage &frame, int x0, int x1)
     {
         const QImage img = frame.convertToFormat(QImage::Format_RGB32);
-        static QHash<QRgb, QRgb> full;
         const int left = qRound(g.Plot()->PlotLeft());
         long solid = 0, all = 0;
         for (int y = 0; y < int(g.Model().ShowHeitht); ++y)
@@ -1052,15 +1066,8 @@ private slots:
                 const QRgb under = empty.pixel(x, y), c = img.pixel(x, y);
                 if (c == under)
                     continue;
-                auto it = full.find(under);
-                if (it == full.end()) {
-                    QImage px(1, 1, QImage::Format_RGB32);
-                    px.setPixel(0, 0, under);
-                    QPainter(&px).fillRect(QRect(0, 0, 1, 1), QColor(255, 0, 0, 240));
-                    it = full.insert(under, px.pixel(0, 0));
-                }
                 ++all;
-                solid += c == *it;
+                solid += c == painterFill(under, QColor(255, 0, 0, 240));
             }
         return all ? double(solid) / all : -1;
     }
@@ -1452,15 +1459,12 @@ private slots:
         QColor line = colour;
         line.setAlpha(240);
         int changed = 0, wrong = 0;
-        QImage pixel(1, 1, QImage::Format_RGB32);
         for (int y = 0; y < img.height() - GraphExPlot::XPanelHeight; ++y)
             for (int x = qRound(g->Plot()->PlotLeft()); x < img.width(); ++x) {
                 if (img.pixel(x, y) == empty.pixel(x, y))
                     continue;
                 ++changed;
-                pixel.setPixel(0, 0, empty.pixel(x, y));
-                QPainter(&pixel).fillRect(QRect(0, 0, 1, 1), line);
-                wrong += img.pixel(x, y) != pixel.pixel(0, 0);
+                wrong += img.pixel(x, y) != painterFill(empty.pixel(x, y), line);
             }
         QVERIFY(changed > 10000);
         QVERIFY2(wrong == 0, qPrintable(QString("%1 of %2 pixels differ").arg(wrong).arg(changed)));
