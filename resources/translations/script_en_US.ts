@@ -23,5 +23,9 @@
         <source>ScriptStoppedCrash</source>
         <translation>Script was terminated: the script engine failed. Its variables were reset.</translation>
     </message>
+    <message>
+        <source>ReceiveScriptFellBehind</source>
+        <translation>The receive script could not keep up: %1 bytes received were not given to it.</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,9 @@
         <source>ScriptStoppedCrash</source>
         <translation>スクリプトを停止しました：スクリプトエンジンが異常終了しました。スクリプトの変数はリセットされました。</translation>
     </message>
+    <message>
+        <source>ReceiveScriptFellBehind</source>
+        <translation>受信スクリプトの処理が追いつきませんでした：受信した %1 バイトはスクリプトに渡されませんでした。</translation>
+    </message>
 </context>
 </TS>

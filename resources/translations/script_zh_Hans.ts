@@ -23,5 +23,9 @@
         <source>ScriptStoppedCrash</source>
         <translation>脚本已被终止：脚本引擎出错。脚本的变量已被重置。</translation>
     </message>
+    <message>
+        <source>ReceiveScriptFellBehind</source>
+        <translation>接收脚本跟不上数据速度：已接收的 %1 字节未交给脚本处理。</translation>
+    </message>
 </context>
 </TS>

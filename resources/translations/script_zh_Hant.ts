@@ -23,5 +23,9 @@
         <source>ScriptStoppedCrash</source>
         <translation>腳本已被終止：腳本引擎發生錯誤。腳本的變數已被重設。</translation>
     </message>
+    <message>
+        <source>ReceiveScriptFellBehind</source>
+        <translation>接收腳本跟不上資料速度：已接收的 %1 位元組未交給腳本處理。</translation>
+    </message>
 </context>
 </TS>

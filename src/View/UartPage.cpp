@@ -91,8 +91,6 @@ UartPage::~UartPage()
     // The script side clears this page's script hooks as it goes: it must go
     // while they still exist.
     delete findChild<UartScripts *>(QString(), Qt::FindDirectChildrenOnly);
-    m_closing = true;
-    m_pendingTaken.wakeAll();
     disconnect(m_serialPort, nullptr, this, nullptr);
     // Text still waiting for the stream file is written before the page goes.
     if (m_saveFile.IsSet())
@@ -346,12 +344,12 @@ void UartPage::LbtnClear_Click()
         QMutexLocker lock(&m_pendingLock);
         m_pendingTexts.clear();
         m_pendingTallies.clear();
+        m_pendingReadBytes.clear();
         m_pendingUnits = 0;
         m_pendingTally = {};
         m_readBytesTaken = 0;
         m_serialPort->SetReadByteCounter(0);
     }
-    m_pendingTaken.wakeAll();
     ReadEditBox->ClearAsync();
     m_receive.ViewCleared();
     m_serialPort->SetSendByteCounter(0);

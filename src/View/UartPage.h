@@ -14,7 +14,6 @@
 #include <QColor>
 #include <QFile>
 #include <QMutex>
-#include <QWaitCondition>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -112,10 +111,12 @@ public:
     // waited at once.
     qsizetype PendingUnits();
     qsizetype PeakPendingUnits();
-    // Received text, in UTF-16 units, that may wait for a receive script before
-    // the read thread holds back (the script sees every read; what waits for the
-    // view is bounded by what the view keeps instead).
+    // Received text, in UTF-16 units, that may wait for a receive script. The
+    // read thread never waits for it: past this the oldest waiting reads are not
+    // given to the script, and the user is told (what waits for the view is
+    // bounded by what the view keeps instead). Tests may lower it.
     static constexpr qsizetype MaxScriptPendingUnits = 8 << 20;
+    void SetMaxScriptPendingUnits(qsizetype units) { m_maxScriptPendingUnits = units; }
     // How often received text goes to the view while data keeps streaming (as
     // often as the view paints then: one batch a frame), and the amount waiting
     // from which it goes every frame all the same.
@@ -283,9 +284,13 @@ private:
     // Received texts on their way from the read thread to the next UI step. The
     // read thread joins them into texts of the size the view takes in one step, in
     // buffers that come back once the view let go of them.
-    void pendTextLocked(const QString &text);
+    void pendTextLocked(const QString &text, qsizetype bytes);
     // Drops the waiting texts' oldest part that the view would trim anyway.
     void trimPendingLocked(const KeptTail &kept);
+    // Drops the oldest waiting reads that a receive script cannot take in time.
+    void dropScriptInputLocked(qsizetype bound);
+    // Once the script has caught up: says how much of its input was dropped.
+    void tellScriptFellBehind();
     QString m_readText;                  // the read thread's own
     QMutex m_pendingLock;
     std::vector<QString> m_pendingTexts; // under m_pendingLock
@@ -296,11 +301,15 @@ private:
     // theirs together.
     std::vector<KeptTail::Tally> m_pendingTallies;
     KeptTail::Tally m_pendingTally;
+    // Under m_pendingLock: the bytes read for each pending text, and those of
+    // the reads dropped since the last UI step because the script fell behind.
+    std::vector<qsizetype> m_pendingReadBytes;
+    quint64 m_scriptDroppedBytes = 0;
+    quint64 m_fellBehindBytes = 0; // GUI thread: dropped in the episode not told yet
+    std::atomic<qsizetype> m_maxScriptPendingUnits{MaxScriptPendingUnits};
     quint64 m_readBytesTaken = 0;        // under m_pendingLock: reset with the read counter
     bool m_stepPosted = false;           // under m_pendingLock
     bool m_floodPosted = false;          // under m_pendingLock
-    std::atomic<bool> m_closing{false};  // the page goes: the read thread does not wait
-    QWaitCondition m_pendingTaken;
     std::unique_ptr<FrameClock> m_receiveFrame;
     std::unique_ptr<FrameClock> m_counterFrame;
     bool m_inReceiveStep = false;

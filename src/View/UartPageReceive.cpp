@@ -6,6 +6,7 @@
 #include "Velkin/UserControls/NotificationDialog.h"
 #include "Velkin/foundation/FrameClock.h"
 #include "Velkin/foundation/NameToColor.h"
+#include "Velkin/foundation/ResourceText.h"
 #include "Velkin/foundation/TypeExtension.h"
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
@@ -58,22 +59,24 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
         m_saveFile.AddStringToSaveFile(text);
     // Texts wait in order for the next UI step; one event is posted for all that
     // arrive before it (low priority lets input in).
+    // Nothing here ever waits, so that the line is read at its own pace whatever
+    // the GUI or a receive script does (a UART without flow control would lose
+    // what the kernel's buffer cannot hold, the counter and the stream file too).
+    // What waits for the view is bounded by what the view keeps; what waits for a
+    // script by MaxScriptPendingUnits, past which its oldest reads are dropped.
     QMutexLocker lock(&m_pendingLock);
-    // A receive script must see every read: a flood faster than the GUI runs it
-    // waits here, in the kernel's buffer, so that memory stays bounded; never for
-    // long, so that closing the port is not held up by a busy GUI. What waits for
-    // the view never holds the read thread back: it is bounded by what the view
-    // keeps, so the line is read at its own pace whatever the GUI does.
-    for (int i = 0; toScript && i < 10 && m_pendingUnits > MaxScriptPendingUnits && !m_closing.load(); ++i)
-        m_pendingTaken.wait(&m_pendingLock, 10);
     if (!text.isEmpty()) {
         m_pendingUnits += text.size();
         // A script sees the texts as they were read.
         if (toScript) {
             m_pendingTexts.push_back(text);
-            m_pendingTallies.emplace_back(); // never cut: the script sees every read
+            m_pendingTallies.emplace_back(); // never cut: the script sees whole reads
+            m_pendingReadBytes.push_back(m_receive.LastTextBytes());
+            const qsizetype bound = m_maxScriptPendingUnits.load();
+            if (m_pendingUnits > bound)
+                dropScriptInputLocked(bound);
         } else
-            pendTextLocked(text);
+            pendTextLocked(text, m_receive.LastTextBytes());
         m_peakPendingUnits = std::max(m_peakPendingUnits, m_pendingUnits);
     }
     m_readBytesTaken += quint64(e.Bytes.size());
@@ -86,7 +89,7 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
         QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
 }
 
-void UartPage::pendTextLocked(const QString &text)
+void UartPage::pendTextLocked(const QString &text, qsizetype bytes)
 {
     if (m_pendingTexts.empty() || m_pendingTexts.back().capacity() < PendingTextUnits
         || m_pendingTexts.back().size() + text.size() > PendingTextUnits) {
@@ -104,8 +107,10 @@ void UartPage::pendTextLocked(const QString &text)
         buffer.reserve(PendingTextUnits);
         m_pendingTexts.push_back(std::move(buffer));
         m_pendingTallies.emplace_back();
+        m_pendingReadBytes.push_back(0);
     }
     m_pendingTexts.back() += text;
+    m_pendingReadBytes.back() += bytes;
     const KeptTail kept = ReadEditBox->KeptText();
     if (kept.IsBounded()) {
         const KeptTail::Tally t = KeptTail::Of(text);
@@ -128,12 +133,38 @@ void UartPage::trimPendingLocked(const KeptTail &kept)
     }
     m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(cut.Text));
     m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + qsizetype(cut.Text));
+    m_pendingReadBytes.erase(m_pendingReadBytes.begin(), m_pendingReadBytes.begin() + qsizetype(cut.Text));
     if (cut.Units > 0) {
         m_pendingTexts.front().remove(0, cut.Units);
         m_pendingTallies.front() = cut.FirstKept;
         m_pendingUnits -= cut.Units;
     }
     m_pendingTally = cut.Kept;
+}
+
+void UartPage::dropScriptInputLocked(qsizetype bound)
+{
+    // Whole reads, the oldest first, so the script never sees a character cut
+    // in two; a little more than needed at once, so that the front is not
+    // erased at every read of a flood.
+    const qsizetype low = bound - bound / 64;
+    std::size_t n = 0;
+    for (; n + 1 < m_pendingTexts.size() && m_pendingUnits > low; ++n) {
+        m_pendingUnits -= m_pendingTexts[n].size();
+        m_pendingTally -= m_pendingTallies[n];
+        m_scriptDroppedBytes += quint64(m_pendingReadBytes[n]);
+    }
+    m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(n));
+    m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + qsizetype(n));
+    m_pendingReadBytes.erase(m_pendingReadBytes.begin(), m_pendingReadBytes.begin() + qsizetype(n));
+}
+
+void UartPage::tellScriptFellBehind()
+{
+    WriteToReciveBox(GetResString(QStringLiteral("UartRes"), QStringLiteral("ReceiveScriptFellBehind"))
+                             .arg(std::exchange(m_fellBehindBytes, 0))
+                         + QStringLiteral("\r\n"),
+                     QString());
 }
 
 bool UartPage::IsReceivedShown()
@@ -195,17 +226,27 @@ void UartPage::showReceived()
 {
     const bool toScript = m_vm.IsUseRecriveJs() && RunReceiveScript;
     std::vector<QString> texts;
+    quint64 dropped;
     {
         QMutexLocker lock(&m_pendingLock);
         texts.swap(m_pendingTexts);
         m_pendingTallies.clear();
+        m_pendingReadBytes.clear();
         m_pendingUnits = 0;
         m_pendingTally = {};
         m_stepPosted = false;
         m_floodPosted = false;
+        dropped = std::exchange(m_scriptDroppedBytes, 0);
     }
-    m_pendingTaken.wakeAll();
     m_inReceiveStep = true;
+    // The script fell behind: the user is told once it has caught up (a step
+    // with nothing dropped since the last one), once for the whole episode.
+    if (dropped > 0) {
+        m_fellBehindBytes += dropped;
+        m_receiveFrame->Request();
+    } else if (m_fellBehindBytes > 0) {
+        tellScriptFellBehind();
+    }
     if (toScript) {
         // A script sees the texts as they were read.
         for (const QString &text : texts)

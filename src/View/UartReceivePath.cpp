@@ -41,6 +41,7 @@ void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, qs
         TypeExtension::AppendHexString(text, dst, total);
     else
         text = TypeExtension::ToString(dst, encoding, total, remainingBytes);
+    m_lastTextBytes = text.isEmpty() ? 0 : total - remainingBytes.Length;
     // Only part of a character: nothing is written, so nothing that describes the
     // view may change either.
     if (text.isEmpty())

@@ -53,6 +53,9 @@ public:
     bool ViewHasTextLocked() const { return m_viewHasText; }
     // The carried bytes, for tests.
     QByteArray CarryBytes();
+    // Read thread: the bytes the last text stands for (a character carried
+    // into it counted, the part carried out of it not).
+    qsizetype LastTextBytes() const { return m_lastTextBytes; }
 
 private:
     VmModel &m_vm;
@@ -60,4 +63,5 @@ private:
     BytesBuffer remainingBytes;
     QByteArray readDataBuffer;
     bool m_viewHasText = false;
+    qsizetype m_lastTextBytes = 0;
 };

@@ -2,16 +2,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "NewestShown.h"
 #include "PtyPair.h"
 #include "ReadOnlyFile.h"
 #include "TestEnv.h"
+#include "UartPacedWriter.h"
 #include "View/EditJsCheckFilePage.h"
 #include "View/EditReceiveScriptPage.h"
 #include "View/UartCheckBox.h"
@@ -21,6 +24,7 @@
 #include "View/UartSendBox.h"
 #include "Velkin/UserControls/EditBox/EditBox.h"
 #include "Velkin/foundation/AppConfig.h"
+#include "Velkin/foundation/AppLifecycle.h"
 #include "Velkin/foundation/NameToColor.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/EncodeType.h"
@@ -358,6 +362,80 @@ private slots:
         const QString fault = NewestShownFault(t.view(), came, t.page->ReadEditBox->Text.LinesLength(),
                                                t.page->ReadEditBox->MaxLines());
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A line without flow control brings 300 KB/s while the receive script
+    // cannot keep up (the GUI thread that runs it is held up, or the script is
+    // slower than the line): the tty is still read at the line's pace (the pty
+    // refuses nothing), the counter and the stream file take every byte, the
+    // script is given whole reads in order, the newest last, and the user is
+    // told once how many bytes it was not given.
+    void receiveScriptThatFallsBehindNeverHoldsTheReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("blockGui");
+        const QByteArray keep("var seen = typeof seen === 'string' ? seen : ''; seen += receive.get();");
+        QTest::newRow("GUI thread held up") << keep << true;
+        QTest::newRow("script slower than the line")
+            << keep + " var t0 = Date.now(); while (Date.now() - t0 < 3) {}" << false;
+    }
+    void receiveScriptThatFallsBehindNeverHoldsTheReadsBack()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, blockGui);
+        Terminal t(Files{{"JsReceiveScript/Keep.js", script}});
+        ChakraHost().runScript("seen = ''"); // globals outlive a page
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
+        t.page->PickSaveFile = [path](const QString &) { return path; };
+        t.page->ChkReadToFile->click();
+        const qsizetype bound = 256 * 1024; // reached within a second
+        t.page->SetMaxScriptPendingUnits(bound);
+        t.chooseReceive("Keep");
+
+        QByteArray sent;
+        for (int i = 0; sent.size() < 900 * 1000; ++i)
+            sent += QStringLiteral("%1 温度=%2\r\n").arg(i, 6, 10, QLatin1Char('0')).arg(i % 40).toUtf8();
+        UartPacedWriter line(t.pty.masterFd(), 300 * 1000);
+        line.Add(sent);
+        line.Start();
+        if (blockGui)
+            line.Wait(); // the GUI thread does nothing for three seconds
+        while (!line.IsDone())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCOMPARE(line.Refused(), 0);
+        QCOMPARE(line.Written().size(), sent.size());
+        QVERIFY2(t.page->PeakPendingUnits() <= bound,
+                 qPrintable(QString("%1 units waited for the script").arg(t.page->PeakPendingUnits())));
+
+        QElapsedTimer timer;
+        timer.start();
+        while (!(t.port.ReadByteCounter() >= quint64(sent.size()) && t.page->IsReceivedShown()) && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(t.page->IsReceivedShown());
+        QCOMPARE(t.page->ReadCounterTxt->text(), QString::number(sent.size()));
+        const QString seen = ChakraHost().runScript("seen");
+        const QString came = QString::fromUtf8(sent);
+        // In order, and ending on the newest text: what the last drop left
+        // (a cut between characters would leave a replacement character).
+        qsizetype at = 0;
+        for (const QChar c : seen) {
+            at = came.indexOf(c, at);
+            if (at < 0)
+                break;
+            ++at;
+        }
+        QVERIFY2(at > 0 && seen.size() < came.size() && came.endsWith(seen.right(bound / 2)),
+                 qPrintable(QString("the script saw %1 units of %2, not in order or not the newest").arg(seen.size()).arg(came.size())));
+        if (blockGui)
+            QVERIFY(came.endsWith(seen)); // one drop: the oldest went
+        const qsizetype dropped = sent.size() - seen.toUtf8().size();
+        QCOMPARE(t.view(), GetResString(QStringLiteral("UartRes"), QStringLiteral("ReceiveScriptFellBehind")).arg(dropped)
+                               + QStringLiteral("\r\n"));
+        AppLifecycle::Instance()->RaiseSuspending();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == sent);
     }
 
     void autoPostback_data()
