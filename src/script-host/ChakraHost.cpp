@@ -101,6 +101,8 @@ QString run(Kind kind, const QString &script, const QString *str, const QByteArr
         request.script = &script;
         request.received = str;
         request.source = source;
+        if (kind == Kind::Check)
+            request.received = &s_recriveStr;
         // Nothing a script does can change it during the run.
         request.hexDisplay = s_page && s_page->IsHexDisplay();
         request.memoryLimitMb = s_runMemoryLimitMb;
@@ -155,9 +157,10 @@ public:
         request.hexDisplay = s_page && s_page->IsHexDisplay();
         request.memoryLimitMb = s_runMemoryLimitMb;
         request.timeLimitMs = s_runTimeLimitMs;
-        m_pool.start([this, request, script, source, promise]() mutable {
+        m_pool.start([this, request, script, source, received = s_recriveStr, promise]() mutable {
             request.script = &script;
             request.source = &source;
+            request.received = &received;
             ChakraHost::CheckRun run = runHere(request);
             // Finished from the GUI thread, in the order the runs were made.
             QMetaObject::invokeMethod(this, [promise, run = std::move(run)]() mutable {

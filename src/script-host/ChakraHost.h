@@ -12,7 +12,9 @@ class ScriptTerminal;
 // One engine serves the whole process and lives on the GUI thread; every
 // ChakraHost object is a handle on that shared state, so the script editors run
 // their tests through the same engine (and the same globals) as the terminal.
-// The send road's check runs (runCheckScriptAsync) have an engine of their own.
+// The send road's check runs (runCheckScriptAsync) have an engine of their own:
+// receive.get() there is the last receive run's text, but the receive scripts'
+// other globals are not there.
 // Runs return text and never throw.
 //
 // Scripts see these globals (installed by InitNativeApi):

@@ -252,9 +252,9 @@ ScriptProcess::Result ScriptProcess::Run(const Request &request, const ActionHan
         w.U32(std::uint32_t(std::max(request.memoryLimitMb, 1))).Bool(same);
         if (!same)
             w.Text(*request.script);
-        if (request.kind == Kind::Receive)
+        if (request.kind == Kind::Receive || request.kind == Kind::Check)
             w.Text(*request.received);
-        else if (request.kind == Kind::Check)
+        if (request.kind == Kind::Check)
             w.Bytes(*request.source);
     }
     m_lastScript = *request.script;

@@ -31,7 +31,7 @@ public:
     {
         ScriptWire::Kind kind = ScriptWire::Kind::Plain;
         const QString *script = nullptr;
-        const QString *received = nullptr; // receive runs
+        const QString *received = nullptr; // receive runs; check runs: the last receive run's
         const QByteArray *source = nullptr; // check runs
         bool hexDisplay = false;
         int memoryLimitMb = 256;

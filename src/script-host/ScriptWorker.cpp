@@ -136,7 +136,8 @@ public:
 private:
     // The fields of a run: kind, hexDisplay, memoryLimitMb, sameScript, the
     // script's text unless it is the last run's, then the received text of a
-    // receive run or the source bytes of a check run.
+    // receive run, or the last receive run's text and the source bytes of a
+    // check run.
     void run(FrameReader &fields, qsizetype frameEnd)
     {
         const auto kind = static_cast<Kind>(fields.U8());
@@ -146,9 +147,9 @@ private:
             m_script = fields.Text();
         QString received;
         QByteArray source;
-        if (kind == Kind::Receive)
+        if (kind == Kind::Receive || kind == Kind::Check)
             received = fields.Text();
-        else if (kind == Kind::Check)
+        if (kind == Kind::Check)
             source = fields.Bytes();
         // The request is copied out: its buffer need not be kept for the run.
         consume(frameEnd);
@@ -168,7 +169,8 @@ private:
                         std::optional<QByteArray> &bytes)
     {
         QJSEngine &engine = m_runtime.Engine();
-        if (kind == Kind::Receive)
+        // A check script sees the last receive run's text, also in a worker of its own.
+        if (kind == Kind::Receive || kind == Kind::Check)
             m_runtime.Bridge().SetReceived(received);
         if (kind == Kind::Check)
             engine.globalObject().setProperty(QStringLiteral("SourceDataBuffer"), m_runtime.BytesToTypeArray(source));

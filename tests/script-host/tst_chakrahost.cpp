@@ -178,6 +178,22 @@ private slots:
         host.runScript("Uint8Array = SavedU8;");
     }
 
+    // The send road's checks run in a worker of their own, yet a check script
+    // still sees the text of the last receive run, as the terminal's checks did.
+    void checkRunSeesTheLastReceivedText()
+    {
+        bool ok = false;
+        host.runScript("0", QString("last read"), &ok);
+        QVERIFY(ok);
+        QFuture<ChakraHost::CheckRun> run = host.runCheckScriptAsync(
+            "var s = receive.get(); var a = new Uint8Array(s.length);"
+            " for (var i = 0; i < s.length; i++) a[i] = s.charCodeAt(i); a",
+            "x");
+        QVERIFY(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+        QCOMPARE(run.result().message, QString("no error"));
+        QCOMPARE(run.result().bytes, std::optional<QByteArray>(QByteArray("last read")));
+    }
+
     void receiveObject()
     {
         RecordingTerminal page;
