@@ -23,6 +23,7 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -53,12 +54,6 @@ namespace {
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr qint64 LineRateBytesPerSecond = 150 * 1024;
 constexpr qint64 LineRateWrite = 1024;
-// The stall probe: a timer of this interval; a stall is how late a tick came.
-// The probe and the completion check wake the GUI thread too, for every road
-// alike: kept few, so that they do not dominate a road's own cost.
-constexpr int ProbeMs = 25;
-constexpr int CheckMs = 100;
-
 double cpuSeconds()
 {
     rusage u{};
@@ -342,7 +337,10 @@ struct Figures
 // Feeds the data and runs the event loop until the road shows all of it, or gives
 // up (BENCH_UART_TIMEOUT_MS; at the line rate 30 s after the last write). The loop
 // sleeps between events, so the CPU time is the road's own; it is counted per
-// MiB taken in.
+// MiB taken in. The measuring wakes the loop for nothing: the completion check
+// runs each time the loop is about to wait, and a stall is the longest pass of
+// the loop, from the first event it delivers to waiting again. A probe timer
+// would cost a road a wake-up per tick, as much as its own frames.
 Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
 {
     Figures f;
@@ -350,33 +348,46 @@ Figures feed(Road &road, PtyPair &pty, const QByteArray &data, bool paced)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     resetPeakRss();
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(ProbeMs);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        f.stallMs = qMax(f.stallMs, double(sinceTick.nsecsElapsed()) / 1e6 - ProbeMs);
-        sinceTick.restart();
-    });
+    struct Pass : QObject
+    {
+        bool waiting = true;
+        QElapsedTimer started;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            if (waiting) {
+                waiting = false;
+                started.start();
+            }
+            return false;
+        }
+    } pass;
     QEventLoop loop;
-    QTimer check;
-    check.setInterval(CheckMs);
     const int feedMs = paced ? int(data.size() * 1000 / LineRateBytesPerSecond) : 0;
     const int limit = envInt("BENCH_UART_TIMEOUT_MS", paced ? feedMs + 30000 : 600000);
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if ((f.complete = road.AllShown()) || clock.elapsed() > limit)
+    bool done = false;
+    const auto waiting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+        if (!pass.waiting)
+            f.stallMs = qMax(f.stallMs, double(pass.started.nsecsElapsed()) / 1e6);
+        pass.waiting = true;
+        if (!done && (f.complete = road.AllShown())) {
+            done = true;
             loop.quit();
+        }
     });
+    qApp->installEventFilter(&pass);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     const double cpu0 = cpuSeconds();
     clock.start();
-    sinceTick.start();
-    probe.start();
-    check.start();
+    giveUp.start(limit);
     std::atomic<double> writerCpu{0};
     std::thread w = writer(pty.masterFd(), &data, paced, &writerCpu);
     loop.exec();
     f.seconds = double(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
+    QObject::disconnect(waiting);
+    qApp->removeEventFilter(&pass);
     f.peakMiB = peakRssMiB();
     g_stopWriting = true;
     w.join();
