@@ -22,7 +22,6 @@ ChartPage::ChartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pa
 
     DecodingTimer.setInterval(100);
     connect(&DecodingTimer, &QTimer::timeout, this, &ChartPage::DecodingTimer_Tick);
-    DecodingTimer.start();
     m_sliceTimer.setSingleShot(true);
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &ChartPage::parseSlice);
@@ -32,8 +31,8 @@ ChartPage::ChartPage(SerialPort *serialPort, EncodeType *encodeType, QWidget *pa
         Graph->SetIsShowNewView(false);
     fillCaptions();
 
-    m_stream->hasLines = Graph->GraphLinesCount() > 0;
-    connect(Graph, &GraphEx::LinesChanged, this, [this] { m_stream->hasLines = Graph->GraphLinesCount() > 0; });
+    followLines();
+    connect(Graph, &GraphEx::LinesChanged, this, &ChartPage::followLines);
     if (encodeType) {
         m_stream->encoding = Encoding::FromName(encodeType->encoding());
         connect(encodeType, &EncodeType::EncodeChanged, this, &ChartPage::EncodeType_EncodeChanged);
@@ -116,6 +115,21 @@ QString ChartPage::StrDecodingAsync(const QString &text)
     if (r.AnyValue && !Graph->isPauseRefresh())
         Graph->RedrawGraph(true);
     return r.Rest;
+}
+
+void ChartPage::followLines()
+{
+    const bool lines = Graph->GraphLinesCount() > 0;
+    m_stream->hasLines = lines;
+    // Without a line the read thread keeps nothing, so a tick would find nothing
+    // to parse: the timer would only wake the program ten times a second, on every
+    // tab, all day. The last text kept is parsed as a tick would have.
+    if (lines && !DecodingTimer.isActive()) {
+        DecodingTimer.start();
+    } else if (!lines && DecodingTimer.isActive()) {
+        DecodingTimer.stop();
+        DecodingTimer_Tick();
+    }
 }
 
 void ChartPage::DecodingTimer_Tick()

@@ -33,6 +33,7 @@ public:
     // Parses one text buffer into points and returns the unparsed rest.
     QString StrDecodingAsync(const QString &text);
     void DecodingTimer_Tick();
+    bool IsDecodingTimerRunning() const { return DecodingTimer.isActive(); }
     // On the link's read thread.
     void SerialPort_ReadBytes(const ReadBytesEventArgs &e);
     void EncodeType_EncodeChanged();
@@ -47,6 +48,8 @@ signals:
     void AidedWindowClosed();
 
 private:
+    // The decoding timer runs while the chart has lines (a text to parse can come).
+    void followLines();
     void fillCaptions();
     void addPoint(QStringView name, double value);
     void parseSlice();

@@ -188,6 +188,25 @@ private slots:
         QCOMPARE(points(page, "a"), std::vector<double>{2});
     }
 
+    // Without a line nothing is kept, so the decoding timer does not run and
+    // wakes nothing; with one it parses as before, and the text kept when the last
+    // line goes is parsed then.
+    void decodingTimerRunsWhileThereAreLines()
+    {
+        SerialPort port;
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        QVERIFY(!page.IsDecodingTimerRunning());
+        page.Graph->GraphAddLine("a", LineViewMode::YT, LineStyle::Line, Qt::red, 1);
+        QVERIFY(page.IsDecodingTimerRunning());
+        page.SerialPort_ReadBytes(bytes("a=1\n"));
+        QTRY_COMPARE(points(page, "a"), std::vector<double>{1});
+        page.SerialPort_ReadBytes(bytes("a=2\n"));
+        page.Graph->GraphDeleteLine("a");
+        QVERIFY(!page.IsDecodingTimerRunning());
+        QCOMPARE(page.PendingText(), QString());
+    }
+
     void splitCharacterAndEncodingChange()
     {
         writeLineFile({"温度"});
