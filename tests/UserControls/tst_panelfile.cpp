@@ -1,4 +1,5 @@
 #include "SmallDisk.h"
+#include "TempHome.h"
 #include "TestEnv.h"
 #include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandListView.h"
@@ -467,14 +468,7 @@ private slots:
     void pickersOpenInTheirFolders()
     {
         QFETCH(bool, foldersExist);
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", oldHome);
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        TempHome home;
         if (foldersExist) {
             QVERIFY(QDir(home.path()).mkpath("Documents"));
             QVERIFY(QDir(home.path()).mkpath("Pictures"));

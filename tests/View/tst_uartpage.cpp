@@ -6,6 +6,7 @@
 #include "PaintLog.h"
 #include "PtyPair.h"
 #include "SmallDisk.h"
+#include "TempHome.h"
 #include "TestEnv.h"
 #include "NewestShown.h"
 #include "UartPacedWriter.h"
@@ -1013,14 +1014,7 @@ private slots:
     void sendFilePickerStartsInPictures()
     {
         QFETCH(bool, picturesExist);
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", oldHome);
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
+        TempHome home;
         if (picturesExist)
             QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
         const QString expected = QDir(picturesExist ? home.filePath(QStringLiteral("Pictures")) : home.path()).absolutePath();
@@ -1288,11 +1282,7 @@ private slots:
     void streamFileOfferedAsADatedName()
     {
         QFETCH(bool, documents);
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("HOME");
-        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME");
+        TempHome home;
         if (documents)
             QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
         Rig rig;
@@ -1303,9 +1293,6 @@ private slots:
             return QString();
         };
         rig.el<UartCheckBox>("ChkReadToFile")->click();
-        qputenv("HOME", oldHome);
-        if (!oldConfig.isEmpty())
-            qputenv("XDG_CONFIG_HOME", oldConfig);
         QVERIFY(!rig.el<UartCheckBox>("ChkReadToFile")->IsOn());
         const QFileInfo info(offered);
         QCOMPARE(info.absolutePath(), documents ? home.filePath(QStringLiteral("Documents")) : home.path());
