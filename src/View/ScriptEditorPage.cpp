@@ -27,7 +27,11 @@ ScriptEditorPage::ScriptEditorPage(ScriptEditorModel::Kind kind, const QString &
     OnNavigatedTo(std::move(parameter));
 }
 
-ScriptEditorPage::~ScriptEditorPage() = default;
+ScriptEditorPage::~ScriptEditorPage()
+{
+    // An open question answers None as it goes: it must find the page whole.
+    delete m_question.data();
+}
 
 void ScriptEditorPage::OnNavigatedTo(std::unique_ptr<ScriptEditorTerminal> parameter)
 {
@@ -41,7 +45,7 @@ void ScriptEditorPage::wireEvents()
             BtnSave->setVisible(m_model.IsShowSave());
     });
     connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ScriptEditorPage::listView_SelectionChanged);
+            [this](const QItemSelection &, const QItemSelection &deselected) { listView_SelectionChanged(deselected); });
     m_jsShowTextChanged = connect(jsShow, &QPlainTextEdit::textChanged, this, &ScriptEditorPage::jsShow_TextChanged);
     jsShow->installEventFilter(this);
     connect(BtnSave, &QPushButton::clicked, this, &ScriptEditorPage::BtnSave_Click);
@@ -157,7 +161,41 @@ void ScriptEditorPage::selectName(const QString &name)
         listView->setCurrentIndex(m_model.jsFileName()->index(index));
 }
 
-void ScriptEditorPage::listView_SelectionChanged()
+void ScriptEditorPage::selectQuietly(int row)
+{
+    {
+        const QSignalBlocker block(listView->selectionModel());
+        listView->selectionModel()->setCurrentIndex(m_model.jsFileName()->index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    listView->viewport()->update();
+}
+
+void ScriptEditorPage::listView_SelectionChanged(const QItemSelection &deselected)
+{
+    const QString name = SelectedName();
+    if (name.isEmpty())
+        return;
+    const QModelIndexList left = deselected.indexes();
+    if (left.isEmpty()) {
+        loadSelected();
+        return;
+    }
+    // The file being left is selected again while the user is asked about its
+    // typed text: Save writes to it, and Cancel stays on it.
+    selectQuietly(left.first().row());
+    RequestLeave([this, name] { showFile(name); });
+}
+
+void ScriptEditorPage::showFile(const QString &name)
+{
+    const int index = m_model.IndexOf(name);
+    if (index < 0)
+        return;
+    selectQuietly(index);
+    loadSelected();
+}
+
+void ScriptEditorPage::loadSelected()
 {
     const QString name = SelectedName();
     if (name.isEmpty())
@@ -230,6 +268,9 @@ Dialog *ScriptEditorPage::askDialog(const char *objectName, const QString &text)
     auto *dialog = new Dialog(text, this);
     dialog->setObjectName(QString::fromLatin1(objectName));
     m_question = dialog;
+    // Answered comes before the box is deleted: a choice made right after the
+    // answer may ask again.
+    connect(dialog, &ModalBox::Answered, this, [this] { m_question = nullptr; });
     return dialog;
 }
 
@@ -246,7 +287,7 @@ void ScriptEditorPage::RequestLeave(std::function<void()> leave)
     dialog->SetSecondaryButtonText(res.GetString(QStringLiteral("ScriptEditorDiscard")));
     dialog->SetCloseButtonText(res.GetString(QStringLiteral("ScriptEditorCancel")));
     dialog->ShowAsync(this, [this, leave = std::move(leave)](ContentDialogResult answer) {
-        // A failed save keeps the page, and the text, with its error shown.
+        // A failed save keeps the page (or the file) and the text, with its error shown.
         if ((answer == ContentDialogResult::Primary && saveEditor()) || answer == ContentDialogResult::Secondary)
             leave();
     });
@@ -352,12 +393,7 @@ void ScriptEditorPage::deleteSelected()
     listView->selectionModel()->clear();
     if (!m_model.DeleteScript(index)) {
         // Selected again quietly: a reload would drop the editor's unsaved text.
-        {
-            const QSignalBlocker block(listView->selectionModel());
-            listView->selectionModel()->setCurrentIndex(m_model.jsFileName()->index(index),
-                                                        QItemSelectionModel::ClearAndSelect);
-        }
-        listView->viewport()->update();
+        selectQuietly(index);
         ShowNotification(QStringLiteral("ScriptFileDeleteError"));
         return;
     }

@@ -15,6 +15,7 @@
 class ChakraHost;
 class Dialog;
 class QFrame;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -56,9 +57,10 @@ public:
 
     // Whether the editor holds text that differs from the selected file.
     bool HasUnsavedText() const;
-    // The user asks to leave the page: leave runs at once when nothing typed
-    // would be lost; otherwise once the user has saved (and the save worked) or
-    // discarded the text, and never when they cancel.
+    // The user asks to leave the selected file's text (going back, or choosing
+    // another file): leave runs at once when nothing typed would be lost;
+    // otherwise once the user has saved (and the save worked) or discarded the
+    // text, and never when they cancel.
     void RequestLeave(std::function<void()> leave);
 
     // Elements.
@@ -110,7 +112,9 @@ private:
     void wireEvents();
 
     void Page_Unloaded();
-    void listView_SelectionChanged();
+    void listView_SelectionChanged(const QItemSelection &deselected);
+    void showFile(const QString &name);
+    void loadSelected();
     bool jsShow_KeyDown(QKeyEvent *event);
     void jsShow_TextChanged();
     void BtnSave_Click();
@@ -129,6 +133,7 @@ private:
     void deleteSelected();
     Dialog *askDialog(const char *objectName, const QString &text);
     void selectName(const QString &name);
+    void selectQuietly(int row);
     int selectedIndex() const;
     QString editorText() const;
     QString inputText() const;

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "View/EditJsCheckFilePage.h"
 #include "View/EditReceiveScriptPage.h"
@@ -123,6 +124,43 @@ class TestScriptEditorPages : public QObject
         return page->Out->toPlainText();
     }
 
+    // The open question about the editor's typed text, null when none is open.
+    Dialog *unsavedQuestion() const
+    {
+        // An answered one is still there until its deferred deletion.
+        for (Dialog *question : page->findChildren<Dialog *>("UnsavedScriptDialog")) {
+            if (question->isVisible())
+                return question;
+        }
+        return nullptr;
+    }
+
+    // Answers a question by a mouse click on the button of that name, or by Esc.
+    static void answer(Dialog *question, const QString &how)
+    {
+        if (how == QLatin1String("Esc")) {
+            QTest::keyClick(question, Qt::Key_Escape);
+            return;
+        }
+        auto *button = question->findChild<QPushButton *>(how);
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void typeAtTheEnd(const QString &text)
+    {
+        QTest::mouseClick(page->jsShow->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(page->jsShow, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(page->jsShow, text);
+    }
+
+    void clickRow(const QString &name)
+    {
+        const QModelIndex index = page->Model()->jsFileName()->index(page->Model()->IndexOf(name));
+        QVERIFY(index.isValid());
+        QTest::mouseClick(page->listView->viewport(), Qt::LeftButton, {}, page->listView->visualRect(index).center());
+    }
+
     // Answers the open delete question with Delete.
     void confirmDelete()
     {
@@ -185,12 +223,147 @@ private slots:
         QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
         QCOMPARE(readFile(checkFile("Sum")), QString("changed"));
 
-        // Choosing another file shows it and hides Save again.
+        // Choosing another file, with the typed text discarded, shows it and
+        // hides Save again.
         page->jsShow->setPlainText("unsaved");
         page->listView->setCurrentIndex(page->Model()->jsFileName()->index(0));
+        Dialog *question = unsavedQuestion();
+        QVERIFY(question);
+        answer(question, "BtnSecondary");
         QCOMPARE(page->jsShow->toPlainText(), jsCheckScriptString().ADD8.replace("\r\n", "\n"));
         QVERIFY(!page->BtnSave->isVisibleTo(page.get()));
         QCOMPARE(readFile(checkFile("Sum")), QString("changed"));
+    }
+
+    // Choosing another file while the editor holds typed text asks first, by
+    // mouse, by keys and by a new file: Save writes to the file being left and
+    // then shows the other, Discard shows the other, Cancel and Esc stay on the
+    // file left with its typed text and its entry selected.
+    void switchingFilesAsksAboutTypedText_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("language");
+        const QStringList languages = {"en-US", "zh-Hans", "Zh-Hant", "ja"};
+        const QStringList answers = {"BtnPrimary", "BtnSecondary", "BtnClose", "Esc"};
+        const QStringList hows = {"click", "key", "new"};
+        for (int h = 0; h < hows.size(); ++h) {
+            for (int a = 0; a < answers.size(); ++a) {
+                const bool receive = hows.at(h) == QLatin1String("key");
+                QTest::addRow("%s %s, %s, %s", receive ? "receive" : "check", qPrintable(hows.at(h)),
+                              qPrintable(answers.at(a)), qPrintable(languages.at((a + h) % 4)))
+                    << receive << hows.at(h) << answers.at(a) << languages.at((a + h) % 4);
+            }
+        }
+    }
+    void switchingFilesAsksAboutTypedText()
+    {
+        QFETCH(bool, receive);
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        QFETCH(QString, language);
+        QCOMPARE(LoadResLanguage(language), language);
+        const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
+        writeFile(receiveFile("Other"), "other script");
+        const QString from = receive ? "Echo" : "Sum";
+        const QString to = how == QLatin1String("new") ? "New" : receive ? "Other" : "ADD8";
+        const auto path = [&](const QString &name) { return receive ? receiveFile(name) : checkFile(name); };
+        open(receive, from);
+        const QString before = readFile(path(from));
+        typeAtTheEnd("//typed");
+        const QString typed = page->jsShow->toPlainText();
+        QCOMPARE(typed, before + "//typed");
+
+        if (how == QLatin1String("click")) {
+            clickRow(to);
+        } else if (how == QLatin1String("key")) {
+            page->listView->setFocus();
+            QTest::keyClick(page->listView, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(page->InputName, Qt::LeftButton);
+            QTest::keyClicks(page->InputName, to);
+            QTest::keyClick(page->InputName, Qt::Key_Return);
+        }
+        Dialog *question = unsavedQuestion();
+        QVERIFY(question);
+        // While asked, the file being left is the selected one and keeps its text.
+        QCOMPARE(page->SelectedName(), from);
+        QCOMPARE(page->jsShow->toPlainText(), typed);
+        const QString asked = uartText("ScriptEditorUnsaved");
+        QVERIFY(asked.contains("%1") && !asked.startsWith("ScriptEditor"));
+        QCOMPARE(question->Content().toString(), QString(asked).arg(from));
+        const QStringList buttons = {question->PrimaryButtonText(), question->SecondaryButtonText(),
+                                     question->CloseButtonText()};
+        QCOMPARE(buttons, QStringList({uartText("ScriptEditorSave"), uartText("ScriptEditorDiscard"),
+                                       uartText("ScriptEditorCancel")}));
+        for (const QString &text : buttons)
+            QVERIFY2(!text.startsWith("ScriptEditor"), qPrintable(text));
+
+        this->answer(question, answer);
+        QVERIFY(!unsavedQuestion());
+        const bool switched = answer == QLatin1String("BtnPrimary") || answer == QLatin1String("BtnSecondary");
+        QCOMPARE(readFile(path(from)), answer == QLatin1String("BtnPrimary") ? typed : before);
+        QVERIFY(page->Model()->IndexOf(to) >= 0);
+        const QString stays = switched ? to : from;
+        QCOMPARE(page->SelectedName(), stays);
+        QCOMPARE(page->listView->currentIndex().row(), page->Model()->IndexOf(stays));
+        QVERIFY(toasts(page.get()).isEmpty());
+        if (switched) {
+            QCOMPARE(page->jsShow->toPlainText(), readFile(path(to)).replace("\r\n", "\n"));
+            QVERIFY(!page->BtnSave->isVisible());
+            QVERIFY(!page->HasUnsavedText());
+            return;
+        }
+        QCOMPARE(page->jsShow->toPlainText(), typed);
+        QVERIFY(page->BtnSave->isVisible());
+        // A later choice asks again, and can then let the text go.
+        if (how == QLatin1String("key"))
+            QTest::keyClick(page->listView, Qt::Key_Down);
+        else
+            clickRow(to);
+        question = unsavedQuestion();
+        QVERIFY(question);
+        this->answer(question, "BtnSecondary");
+        QCOMPARE(page->SelectedName(), to);
+        QCOMPARE(page->jsShow->toPlainText(), readFile(path(to)).replace("\r\n", "\n"));
+        QCOMPARE(readFile(path(from)), before);
+    }
+
+    // A save that fails on a full disk shows why and stays on the file with
+    // the typed text; once there is room, Save writes it and switches.
+    void switchingWithAFailedSaveStays()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        const auto closePage = qScopeGuard([this] { page.reset(); }); // before the disk goes
+        AppConfig::SetFolder(disk.path());
+        writeFile(checkFile("ADD8"), jsCheckScriptString().ADD8);
+        writeFile(checkFile("Sum"), "sum script");
+        open(false, "Sum");
+        typeAtTheEnd("//typed");
+        QVERIFY(disk.Fill());
+        clickRow("ADD8");
+        Dialog *question = unsavedQuestion();
+        QVERIFY(question);
+        answer(question, "BtnPrimary");
+        QVERIFY(toasts(page.get()).contains(uartText("ScriptFileWriteError")));
+        QVERIFY(!unsavedQuestion());
+        QCOMPARE(page->SelectedName(), QString("Sum"));
+        QCOMPARE(page->listView->currentIndex().row(), 1);
+        QCOMPARE(page->jsShow->toPlainText(), QString("sum script//typed"));
+        QVERIFY(page->BtnSave->isVisible());
+        QCOMPARE(readFile(checkFile("Sum")), QString("sum script"));
+
+        QVERIFY(disk.Free());
+        clickRow("ADD8");
+        question = unsavedQuestion();
+        QVERIFY(question);
+        answer(question, "BtnPrimary");
+        QCOMPARE(readFile(checkFile("Sum")), QString("sum script//typed"));
+        QCOMPARE(page->SelectedName(), QString("ADD8"));
+        QCOMPARE(page->jsShow->toPlainText(), jsCheckScriptString().ADD8.replace("\r\n", "\n"));
     }
 
     // Save takes room kept for it: the editor and the controls beside it stay
