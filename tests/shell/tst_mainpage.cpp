@@ -33,6 +33,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -53,6 +55,36 @@ public slots:
 class TestMainPage : public QObject
 {
     Q_OBJECT
+
+    // Opens a script editor as a user does: a mouse click on the terminal's
+    // edit button, reached through the narrow bar's pane button in the narrow
+    // arrangement. Null when the button cannot be reached.
+    static ScriptEditorPage *openEditor(MainPage *page, bool receive)
+    {
+        auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
+        if (!uart)
+            return nullptr;
+        QPushButton *edit = receive ? uart->BtnEditReceiveJs : uart->BtnEditJs;
+        if (!edit->isVisible() && uart->NarrowPanelBtn->isVisible())
+            QTest::mouseClick(uart->NarrowPanelBtn, Qt::LeftButton);
+        if (!edit->isVisible())
+            return nullptr;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        return qobject_cast<ScriptEditorPage *>(page->secondaryFrame->Content());
+    }
+
+    // Every answer of the open question whole, inside it and on the screen.
+    static void verifyWholeOnTheScreen(Dialog *question)
+    {
+        QVERIFY(question->screen()->availableGeometry().contains(question->frameGeometry()));
+        for (const char *name : {"BtnPrimary", "BtnSecondary", "BtnClose"}) {
+            auto *button = question->findChild<QPushButton *>(name);
+            QVERIFY(button && button->isVisible());
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+            QVERIFY(question->rect().contains(QRect(button->mapTo(question, QPoint(0, 0)), button->size())));
+        }
+    }
+
 private slots:
     void cleanupTestCase()
     {
@@ -175,17 +207,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
-        QVERIFY(uart);
-        QPushButton *edit = receive ? uart->BtnEditReceiveJs : uart->BtnEditJs;
-        // In the narrow arrangement the script rows are in the pane, opened from the bar.
-        if (!edit->isVisible()) {
-            QVERIFY(uart->NarrowPanelBtn->isVisible());
-            QTest::mouseClick(uart->NarrowPanelBtn, Qt::LeftButton);
-        }
-        QVERIFY(edit->isVisible());
-        QTest::mouseClick(edit, Qt::LeftButton);
-        auto *editor = qobject_cast<ScriptEditorPage *>(page->secondaryFrame->Content());
+        auto *editor = openEditor(page, receive);
         QVERIFY(editor);
         QCOMPARE(qobject_cast<EditReceiveScriptPage *>(editor) != nullptr, receive);
         const QString name = editor->SelectedName();
@@ -223,13 +245,9 @@ private slots:
         for (const QString &text : buttons)
             QVERIFY2(!text.startsWith("ScriptEditor"), qPrintable(text));
         // Every answer whole and on the screen, whatever the window's size.
-        QVERIFY(question->screen()->availableGeometry().contains(question->frameGeometry()));
-        for (const char *name : {"BtnPrimary", "BtnSecondary", "BtnClose"}) {
-            auto *button = question->findChild<QPushButton *>(name);
-            QVERIFY(button && button->isVisible());
-            QVERIFY2(button->width() >= button->sizeHint().width(), name);
-            QVERIFY(question->rect().contains(QRect(button->mapTo(question, QPoint(0, 0)), button->size())));
-        }
+        verifyWholeOnTheScreen(question);
+        if (QTest::currentTestFailed())
+            return;
         // Asking again while the question is open opens no second one.
         QVERIFY(page->App_BackRequested());
         QCOMPARE(editor->findChildren<Dialog *>().size(), 1);
@@ -255,6 +273,67 @@ private slots:
             QVERIFY(page->App_BackRequested());
             QVERIFY(editor->findChild<Dialog *>(QStringLiteral("UnsavedScriptDialog")));
         }
+    }
+
+    // In the real window, wide and narrow: another file chosen by a mouse
+    // click in the list while the editor holds typed text asks first, with
+    // every answer on the screen; Discard shows the other file, and Back then
+    // leaves without a question.
+    void switchingFilesInTheWindowAsks_data()
+    {
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("check, wide") << false << "zh-Hans" << QSize(1280, 800);
+        QTest::newRow("receive, narrow") << true << "ja" << QSize(700, 900);
+    }
+    void switchingFilesInTheWindowAsks()
+    {
+        QFETCH(bool, receive);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        LoadResLanguage(language);
+        const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
+        TestEnv env;
+        QMainWindow window;
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *editor = openEditor(page, receive);
+        QVERIFY(editor);
+        // A second file, made and chosen before anything is typed: no question.
+        QTest::mouseClick(editor->InputName, Qt::LeftButton);
+        QTest::keyClicks(editor->InputName, "Other");
+        QTest::keyClick(editor->InputName, Qt::Key_Return);
+        QCOMPARE(editor->SelectedName(), QString("Other"));
+        QVERIFY(!editor->findChild<Dialog *>());
+
+        QTest::mouseClick(editor->jsShow->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClicks(editor->jsShow, "//typed");
+        const QString first = editor->Model()->Names().first();
+        QVERIFY(first != QLatin1String("Other"));
+        const QRect row = editor->listView->visualRect(editor->Model()->jsFileName()->index(0));
+        QVERIFY(editor->listView->viewport()->rect().contains(row.center()));
+        QTest::mouseClick(editor->listView->viewport(), Qt::LeftButton, {}, row.center());
+        auto *question = editor->findChild<Dialog *>(QStringLiteral("UnsavedScriptDialog"));
+        QVERIFY(question && question->isVisible());
+        QCOMPARE(question->Content().toString(), GetResString("UartRes", "ScriptEditorUnsaved").arg("Other"));
+        QCOMPARE(question->SecondaryButtonText(), GetResString("UartRes", "ScriptEditorDiscard"));
+        QCOMPARE(editor->SelectedName(), QString("Other"));
+        verifyWholeOnTheScreen(question);
+        if (QTest::currentTestFailed())
+            return;
+
+        QTest::mouseClick(question->findChild<QPushButton *>("BtnSecondary"), Qt::LeftButton);
+        QCOMPARE(editor->SelectedName(), first);
+        QVERIFY(!editor->jsShow->toPlainText().contains("//typed"));
+        QVERIFY(!editor->HasUnsavedText());
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QVERIFY(!page->IsSecondaryFrameVisible());
     }
 
     // Saved text leaves at once.
