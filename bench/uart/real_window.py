@@ -32,6 +32,12 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def minor_faults(pid):
+    # Pages first touched (fresh memory from the kernel), the whole process.
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[7])
+
+
 def thread_cpu(pid):
     out = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
@@ -135,6 +141,7 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
         else:
             data = mixed_text(int(seconds * 150 * 1024))
         cpu0 = cpu_seconds(proc.pid)
+        faults0 = minor_faults(proc.pid)
         threads0 = thread_cpu(proc.pid)
         perf = None
         if opts.perf:
@@ -171,6 +178,7 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
                 quiet_since = time.monotonic()
             last = now
         cpu = last - cpu0
+        faults = minor_faults(proc.pid) - faults0
         if perf:
             perf.send_signal(2)
             perf.wait(60)
@@ -199,6 +207,7 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
             # during the case are left out).
             "exact_cpu_s_per_MiB": round(exact / mib, 4),
             "VmHWM_MiB": round(hwm, 1),
+            "minor_faults": faults,
             "thread_cpu_s": threads,
         } | ({"stream_file_MiB": round(stream_mib, 1)} if opts.stream else {})
     finally:
