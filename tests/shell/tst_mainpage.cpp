@@ -59,6 +59,21 @@ class TestMainPage : public QObject
     // Opens a script editor as a user does: a mouse click on the terminal's
     // edit button, reached through the narrow bar's pane button in the narrow
     // arrangement. Null when the button cannot be reached.
+    // The real main page in window, shown and active; null when the window
+    // could not be shown or activated.
+    static MainPage *showActive(QMainWindow &window, QSize size = QSize())
+    {
+        auto *page = new MainPage({}, &window);
+        window.setCentralWidget(page);
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window) ? page : nullptr;
+    }
+
     static ScriptEditorPage *openEditor(MainPage *page, bool receive)
     {
         auto *uart = qobject_cast<UartPage *>(page->UartFrame->Content());
@@ -135,12 +150,8 @@ private slots:
         QFETCH(QString, how);
         TestEnv env;
         QMainWindow window;
-        auto *page = new MainPage({}, &window);
-        window.setCentralWidget(page);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MainPage *page = showActive(window);
+        QVERIFY(page);
 
         QPointer<QLabel> editor = new QLabel(QStringLiteral("editor"));
         page->SetSecondaryFrame(editor);
@@ -200,13 +211,8 @@ private slots:
         const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
         TestEnv env;
         QMainWindow window;
-        auto *page = new MainPage({}, &window);
-        window.setCentralWidget(page);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MainPage *page = showActive(window, size);
+        QVERIFY(page);
         auto *editor = openEditor(page, receive);
         QVERIFY(editor);
         QCOMPARE(qobject_cast<EditReceiveScriptPage *>(editor) != nullptr, receive);
@@ -296,13 +302,8 @@ private slots:
         const auto english = qScopeGuard([] { LoadResLanguage(QStringLiteral("en-US")); });
         TestEnv env;
         QMainWindow window;
-        auto *page = new MainPage({}, &window);
-        window.setCentralWidget(page);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MainPage *page = showActive(window, size);
+        QVERIFY(page);
         auto *editor = openEditor(page, receive);
         QVERIFY(editor);
         // A second file, made and chosen before anything is typed: no question.
