@@ -22,7 +22,6 @@ namespace {
 QPointer<ScriptProcess> s_process;
 ScriptTerminal *s_page = nullptr;
 QString s_recriveStr = QString::fromUtf8("我是世界第一");
-quint64 s_currentSourceContext = 0;
 int s_runTimeLimitMs = 10000;
 int s_runMemoryLimitMb = 256;
 bool s_running = false;
@@ -71,7 +70,7 @@ void applyAction(ScriptWire::Type type, ScriptWire::FrameReader &fields)
 }
 
 // Every stop ends the worker, and the script's variables with it.
-QString stopText(ScriptProcess::End end, int timeLimitMs = s_runTimeLimitMs, int memoryLimitMb = s_runMemoryLimitMb)
+QString stopText(ScriptProcess::End end, int timeLimitMs, int memoryLimitMb)
 {
     switch (end) {
     case ScriptProcess::End::Time:
@@ -81,6 +80,40 @@ QString stopText(ScriptProcess::End end, int timeLimitMs = s_runTimeLimitMs, int
     default:
         return GetResString(QStringLiteral("UartRes"), QStringLiteral("ScriptStoppedCrash"));
     }
+}
+
+QString internalError(const JavaScriptException &e)
+{
+    return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
+}
+
+// A run of kind with the limits as they are now. A check script's receive.get()
+// is the last receive run's text.
+ScriptProcess::Request newRequest(Kind kind)
+{
+    ScriptProcess::Request request;
+    request.kind = kind;
+    request.received = &s_recriveStr;
+    // Nothing a script does can change it during the run.
+    request.hexDisplay = s_page && s_page->IsHexDisplay();
+    request.memoryLimitMb = s_runMemoryLimitMb;
+    request.timeLimitMs = s_runTimeLimitMs;
+    return request;
+}
+
+// The text of a run that did not end in the worker; none when it did.
+std::optional<QString> failureText(const ScriptProcess::Result &r, const ScriptProcess::Request &request)
+{
+    if (r.end == ScriptProcess::End::Done)
+        return std::nullopt;
+    if (r.end == ScriptProcess::End::NoWorker) {
+        try {
+            Native::ThrowIfError(JavaScriptErrorCode::Fatal);
+        } catch (const JavaScriptException &e) {
+            return internalError(e);
+        }
+    }
+    return stopText(r.end, request.timeLimitMs, request.memoryLimitMb);
 }
 
 QString run(Kind kind, const QString &script, const QString *str, const QByteArray *source,
@@ -94,36 +127,24 @@ QString run(Kind kind, const QString &script, const QString *str, const QByteArr
         ScriptProcess &process = currentProcess();
         if (kind == Kind::Receive)
             s_recriveStr = *str;
-        ++s_currentSourceContext;
-
-        ScriptProcess::Request request;
-        request.kind = kind;
+        ScriptProcess::Request request = newRequest(kind);
         request.script = &script;
-        request.received = str;
         request.source = source;
-        if (kind == Kind::Check)
-            request.received = &s_recriveStr;
-        // Nothing a script does can change it during the run.
-        request.hexDisplay = s_page && s_page->IsHexDisplay();
-        request.memoryLimitMb = s_runMemoryLimitMb;
-        request.timeLimitMs = s_runTimeLimitMs;
         s_running = true;
         struct Done
         {
             ~Done() { s_running = false; }
         } done;
         ScriptProcess::Result r = process.Run(request, applyAction);
-        if (r.end == ScriptProcess::End::NoWorker)
-            Native::ThrowIfError(JavaScriptErrorCode::Fatal);
-        if (r.end != ScriptProcess::End::Done)
-            return stopText(r.end);
+        if (const std::optional<QString> failed = failureText(r, request))
+            return *failed;
         if (buf)
             *buf = std::move(r.bytes);
         if (ok)
             *ok = r.ok;
         return r.text;
     } catch (const JavaScriptException &e) {
-        return QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
+        return internalError(e);
     }
 }
 
@@ -152,11 +173,7 @@ public:
         auto promise = std::make_shared<QPromise<ChakraHost::CheckRun>>();
         QFuture<ChakraHost::CheckRun> future = promise->future();
         promise->start();
-        ScriptProcess::Request request;
-        request.kind = Kind::Check;
-        request.hexDisplay = s_page && s_page->IsHexDisplay();
-        request.memoryLimitMb = s_runMemoryLimitMb;
-        request.timeLimitMs = s_runTimeLimitMs;
+        ScriptProcess::Request request = newRequest(Kind::Check);
         m_pool.start([this, request, script, source, received = s_recriveStr, promise]() mutable {
             request.script = &script;
             request.source = &source;
@@ -186,20 +203,9 @@ private:
             if (std::function<void()> action = pageAction(type, fields))
                 QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
         });
-        ChakraHost::CheckRun run;
-        if (r.end == ScriptProcess::End::NoWorker) {
-            try {
-                Native::ThrowIfError(JavaScriptErrorCode::Fatal);
-            } catch (const JavaScriptException &e) {
-                run.message = QStringLiteral("chakrahost: fatal error: internal error: ") + e.Message();
-            }
-        } else if (r.end != ScriptProcess::End::Done) {
-            run.message = stopText(r.end, request.timeLimitMs, request.memoryLimitMb);
-        } else {
-            run.message = r.text;
-            run.bytes = std::move(r.bytes);
-        }
-        return run;
+        if (std::optional<QString> failed = failureText(r, request))
+            return {std::move(*failed), std::nullopt};
+        return {std::move(r.text), std::move(r.bytes)};
     }
 
     QThreadPool m_pool;
