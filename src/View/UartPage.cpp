@@ -342,11 +342,7 @@ void UartPage::LbtnClear_Click()
     {
         // Like the view's own queue: text read before the clear is not shown after it.
         QMutexLocker lock(&m_pendingLock);
-        m_pendingTexts.clear();
-        m_pendingTallies.clear();
-        m_pendingReadBytes.clear();
-        m_pendingUnits = 0;
-        m_pendingTally = {};
+        clearPendingLocked();
         m_readBytesTaken = 0;
         m_serialPort->SetReadByteCounter(0);
     }

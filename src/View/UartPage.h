@@ -291,6 +291,10 @@ private:
     void dropScriptInputLocked(qsizetype bound);
     // Once the script has caught up: says how much of its input was dropped.
     void tellScriptFellBehind();
+    // The n oldest waiting texts go, with their tallies and byte counts.
+    void erasePendingFrontLocked(std::size_t n);
+    // Every waiting text goes (texts, when given, takes them).
+    void clearPendingLocked(std::vector<QString> *texts = nullptr);
     QString m_readText;                  // the read thread's own
     QMutex m_pendingLock;
     std::vector<QString> m_pendingTexts; // under m_pendingLock

@@ -131,9 +131,7 @@ void UartPage::trimPendingLocked(const KeptTail &kept)
         if (m_pendingTexts[i].capacity() >= PendingTextUnits && m_spareTexts.size() < MaxSpareTexts)
             m_spareTexts.push_back(std::move(m_pendingTexts[i]));
     }
-    m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(cut.Text));
-    m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + qsizetype(cut.Text));
-    m_pendingReadBytes.erase(m_pendingReadBytes.begin(), m_pendingReadBytes.begin() + qsizetype(cut.Text));
+    erasePendingFrontLocked(cut.Text);
     if (cut.Units > 0) {
         m_pendingTexts.front().remove(0, cut.Units);
         m_pendingTallies.front() = cut.FirstKept;
@@ -154,9 +152,26 @@ void UartPage::dropScriptInputLocked(qsizetype bound)
         m_pendingTally -= m_pendingTallies[n];
         m_scriptDroppedBytes += quint64(m_pendingReadBytes[n]);
     }
-    m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + qsizetype(n));
-    m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + qsizetype(n));
-    m_pendingReadBytes.erase(m_pendingReadBytes.begin(), m_pendingReadBytes.begin() + qsizetype(n));
+    erasePendingFrontLocked(n);
+}
+
+void UartPage::erasePendingFrontLocked(std::size_t n)
+{
+    const auto count = qsizetype(n);
+    m_pendingTexts.erase(m_pendingTexts.begin(), m_pendingTexts.begin() + count);
+    m_pendingTallies.erase(m_pendingTallies.begin(), m_pendingTallies.begin() + count);
+    m_pendingReadBytes.erase(m_pendingReadBytes.begin(), m_pendingReadBytes.begin() + count);
+}
+
+void UartPage::clearPendingLocked(std::vector<QString> *texts)
+{
+    if (texts)
+        texts->swap(m_pendingTexts);
+    m_pendingTexts.clear();
+    m_pendingTallies.clear();
+    m_pendingReadBytes.clear();
+    m_pendingUnits = 0;
+    m_pendingTally = {};
 }
 
 void UartPage::tellScriptFellBehind()
@@ -229,11 +244,7 @@ void UartPage::showReceived()
     quint64 dropped;
     {
         QMutexLocker lock(&m_pendingLock);
-        texts.swap(m_pendingTexts);
-        m_pendingTallies.clear();
-        m_pendingReadBytes.clear();
-        m_pendingUnits = 0;
-        m_pendingTally = {};
+        clearPendingLocked(&texts);
         m_stepPosted = false;
         m_floodPosted = false;
         dropped = std::exchange(m_scriptDroppedBytes, 0);
