@@ -50,8 +50,21 @@ def thread_cpu(pid):
                 name = f.read().strip()
         except OSError:
             continue
-        out[tid] = (name, ns / 1e9)
+        out[tid] = (name, ns / 1e9, switches(pid, tid))
     return out
+
+
+def switches(pid, tid):
+    # Times the thread went to sleep and was woken again: on a VM each wake-up
+    # costs tens of microseconds, whatever the thread then does.
+    try:
+        with open(f"/proc/{pid}/task/{tid}/status") as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
 
 
 def status(pid, key):
@@ -183,12 +196,15 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
             perf.send_signal(2)
             perf.wait(60)
         threads = {}
+        wakes = {}
         exact = 0.0
-        for tid, (name, c) in thread_cpu(proc.pid).items():
-            spent = c - threads0.get(tid, (name, 0.0))[1]
+        for tid, (name, c, w) in thread_cpu(proc.pid).items():
+            before = threads0.get(tid, (name, 0.0, 0))
+            spent = c - before[1]
             exact += spent
             if spent > 0.0005:
                 threads[f"{name}/{tid}"] = round(spent, 3)
+                wakes[f"{name}/{tid}"] = w - before[2]
         hwm = status(proc.pid, "VmHWM")
         if shot:
             subprocess.run(["/usr/bin/import", "-window", "root", f"{shot}-{case}.png"])
@@ -209,6 +225,7 @@ def run_case(program, case, seconds, flood_mib, open_xy, shot, opts):
             "VmHWM_MiB": round(hwm, 1),
             "minor_faults": faults,
             "thread_cpu_s": threads,
+            "thread_wakeups": wakes,
         } | ({"stream_file_MiB": round(stream_mib, 1)} if opts.stream else {})
     finally:
         proc.terminate()
