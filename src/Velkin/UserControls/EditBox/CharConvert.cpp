@@ -1,21 +1,54 @@
 #include "Velkin/UserControls/EditBox/CharConvert.h"
 
+#include "Velkin/UserControls/EditBox/PieceRunner.h"
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
 #include <QString>
 #include <cstring>
-#include "Velkin/UserControls/EditBox/PieceRunner.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CharConvert {
 
 namespace {
 
-// The conversion itself: hands each code point to put, returns how many.
-template<typename Out>
-qsizetype convert(const char16_t *s, qsizetype n, bool rewriteBreaks, Out put)
+// The conversion itself: writes the code points of s[0, n) to dst (never more
+// than n) and returns how many.
+qsizetype convert(const char16_t *s, qsizetype n, bool rewriteBreaks, char32_t *dst)
 {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    char32_t *const start = dst;
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Nearly every received unit stands for itself (no control character, no
+        // surrogate: U+0020-U+D7FF): eight of them a step. A step writes all eight
+        // and moves on by those that are plain; the rest go the full way below.
+        // Writes stay within dst[0, n): the output never runs ahead of the input.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i first = _mm_set1_epi16(0x20);
+        const __m128i sign = _mm_set1_epi16(short(0x8000));
+        // (u - 0x20) < 0xD7E0 unsigned, as a signed compare.
+        const __m128i limit = _mm_set1_epi16(short(0xD7E0 ^ 0x8000));
+        while (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const __m128i plain = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, first), sign), limit);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi16(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4), _mm_unpackhi_epi16(v, zero));
+            const unsigned special = ~unsigned(_mm_movemask_epi8(plain)) & 0xFFFFu;
+            if (special) {
+                const int k = __builtin_ctz(special) / 2;
+                i += k;
+                dst += k;
+                break;
+            }
+            i += 8;
+            dst += 8;
+        }
+        if (i >= n)
+            break;
+#endif
         char32_t u = s[i];
         if (u < 0x20 && rewriteBreaks) {
             if (u == '\r') {
@@ -25,25 +58,32 @@ qsizetype convert(const char16_t *s, qsizetype n, bool rewriteBreaks, Out put)
             } else if (u == '\v') {
                 u = '\n';
             } else if (u == '\f') {
+                ++i;
                 continue;
             }
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             u = QChar::surrogateToUcs4(char16_t(u), s[i + 1]);
             ++i;
-            if (!UnicodeSize::HasEntry(u))
+            if (!UnicodeSize::HasEntry(u)) {
+                ++i;
                 continue;
+            }
         }
-        put(u);
-        ++count;
+        *dst++ = u;
+        ++i;
     }
-    return count;
+    return dst - start;
 }
 
 } // namespace
 
 qsizetype Append(QStringView str, std::vector<char32_t> &out, bool rewriteBreaks)
 {
-    return convert(str.utf16(), str.size(), rewriteBreaks, [&out](char32_t u) { out.push_back(u); });
+    const std::size_t before = out.size();
+    out.resize(before + std::size_t(str.size()));
+    const qsizetype count = convert(str.utf16(), str.size(), rewriteBreaks, out.data() + before);
+    out.resize(before + std::size_t(count));
+    return count;
 }
 
 std::vector<qsizetype> PieceBounds(QStringView str, int pieces)
@@ -92,9 +132,7 @@ qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t>
     char32_t *const base = out.data() + before;
     std::vector<qsizetype> counts(n);
     RunPieces(n, [&](std::size_t k) {
-        char32_t *dst = base + bounds[k];
-        counts[k] = convert(str.utf16() + bounds[k], bounds[k + 1] - bounds[k], true,
-                            [&dst](char32_t u) { *dst++ = u; });
+        counts[k] = convert(str.utf16() + bounds[k], bounds[k + 1] - bounds[k], true, base + bounds[k]);
     });
     char32_t *end = base;
     for (std::size_t k = 0; k < n; ++k) {

@@ -86,6 +86,66 @@ std::vector<LineType> plainLayout(TextServices &m)
     }
     return lines;
 }
+
+// The conversion rule one UTF-16 unit at a time, as plainly as it can be written:
+// a pair is one code point, a lone half stays, code points of planes without a
+// size entry go; on the append path CR LF, CR and VT are one line feed and FF
+// goes, and a LF right after the previous text's CR goes too.
+std::vector<char32_t> plainConvert(const QString &s, bool rewriteBreaks, bool afterCr = false)
+{
+    std::vector<char32_t> out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (rewriteBreaks && u == '\n' && i == 0 && afterCr)
+            continue;
+        if (rewriteBreaks && u == '\r') {
+            if (i + 1 < s.size() && s[i + 1] == u'\n')
+                ++i;
+            out.push_back('\n');
+        } else if (rewriteBreaks && u == '\v') {
+            out.push_back('\n');
+        } else if (rewriteBreaks && u == '\f') {
+        } else if (QChar::isHighSurrogate(u) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(u, s[i + 1].unicode());
+            ++i;
+            const char32_t plane = c >> 16;
+            if (plane <= 2 || plane == 14)
+                out.push_back(c);
+        } else {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+QString describe(const std::vector<char32_t> &v)
+{
+    QStringList parts;
+    for (char32_t c : v)
+        parts << QString::number(uint(c), 16);
+    return parts.join(' ');
+}
+
+// Every unit class the conversion tells apart.
+QString unitClasses()
+{
+    QString s = QStringLiteral("aZ~ \t\x7f");
+    s += QChar(0x80);
+    s += QChar(0x9F);
+    s += QChar(0xD7FF); // the last unit that stands for itself below the surrogates
+    s += QChar(0xE000);
+    s += QChar(0xFFFF);
+    s += QChar(0x1F);
+    s += QChar(0);
+    s += QChar(0x1B);
+    s += QString::fromUcs4(U"\u4E00\u3042\U0001F600\U00020000\U000E0100\U00030000\U000F0000\U0010FFFF");
+    s += QChar(0xD800);
+    s += QChar(0xDBFF);
+    s += QChar(0xDC00);
+    s += QChar(0xDFFF);
+    s += QStringLiteral("\r\n\r\r\n\n\v\f");
+    return s;
+}
 } // namespace
 
 class TestTextServices : public QObject
@@ -143,6 +203,103 @@ private slots:
         // ...and the carry still belongs to the received stream.
         m->AppendText("\nb");
         QCOMPARE(codePoints(*m), QString("a\n\nb"));
+    }
+
+    // The conversion equals the plain rule for each kind of text, with each
+    // special unit at every place of a block of eight (the fast path's width) and
+    // in the tail after the last full block, on both paths.
+    void conversionEqualsThePlainRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789");
+        QTest::newRow("hex") << QStringLiteral("0A 1B 2C 3D 4E 5F 60 71 82 93 A4 B5 C6 D7 E8 F9 ");
+        QTest::newRow("cjk") << QString::fromUcs4(U"温度=21.5，状态=运行；電壓 3.30V ひらがな カタカナ");
+        QTest::newRow("surrogate pairs") << QString::fromUcs4(U"a\U0001F600b\U0001F4A9\U00020BB7c\U000E0100d");
+        QTest::newRow("dropped planes") << QString::fromUcs4(U"x\U00030000y\U000F0000z\U0010FFFF");
+        QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + "a" + QChar(0xDC00) + "b" + QChar(0xDBFF)
+                                                + QChar(0xDBFF) + QChar(0xDFFF) + QChar(0xDFFF) + QChar(0xD83D);
+        QTest::newRow("line breaks") << QStringLiteral("a\r\nb\rc\nd\r\r\ne\n\rf\vg\fh\r");
+        QTest::newRow("tabs and controls") << QStringLiteral("a\tb") + QChar(0) + QChar(7) + QChar(0x1B) + "[0m"
+                                                  + QChar(0x1F) + QChar(0x7F) + QChar(0x85) + QChar(0x9F) + "z";
+        QTest::newRow("edges of the plain range") << QString(QChar(0x1F)) + QChar(0x20) + QChar(0xD7FF) + QChar(0xD800)
+                                                          + QChar(0xDFFF) + QChar(0xE000) + QChar(0xFFFE) + QChar(0xFFFF);
+        QTest::newRow("every class") << unitClasses();
+    }
+    void conversionEqualsThePlainRule()
+    {
+        QFETCH(QString, text);
+        for (int lead = 0; lead <= 9; ++lead) {
+            for (int trail : {0, 1, 7, 8, 17}) {
+                const QString s = QString(lead, QChar('x')) + text + QString(trail, QChar('y'));
+                for (bool rewrite : {false, true}) {
+                    std::vector<char32_t> got;
+                    CharConvert::Append(s, got, rewrite);
+                    const std::vector<char32_t> want = plainConvert(s, rewrite);
+                    if (got != want)
+                        QFAIL(qPrintable(QString("lead %1 trail %2 rewrite %3:\n got %4\nwant %5")
+                                             .arg(lead).arg(trail).arg(rewrite).arg(describe(got), describe(want))));
+                }
+                // One special unit moved through a plain block, one place at a time.
+                for (QChar special : text) {
+                    QString one = QString(24, QChar('p'));
+                    one[lead + 8] = special;
+                    std::vector<char32_t> got;
+                    CharConvert::Append(one, got, true);
+                    QCOMPARE(describe(got), describe(plainConvert(one, true)));
+                }
+            }
+        }
+    }
+
+    // A received stream cut at every place gives what the plain rule gives for its
+    // pieces: a CR LF across the cut is one line break, a pair cut in two stays two
+    // lone halves. Appending to a buffer that already holds text keeps that text.
+    void receivedAtEverySplitEqualsThePlainRule()
+    {
+        const QString s = QStringLiteral("ab\r\ncd") + unitClasses() + QStringLiteral("efgh\r") + unitClasses()
+                          + QString::fromUcs4(U"\U0001F600ijklmnopq\r\n");
+        for (qsizetype cut = 0; cut <= s.size(); ++cut) {
+            const QString a = s.left(cut), b = s.mid(cut);
+            std::vector<char32_t> got{U'#'};
+            char16_t carry = 0;
+            CharConvert::AppendReceived(a, carry, got);
+            CharConvert::AppendReceived(b, carry, got);
+            std::vector<char32_t> want{U'#'};
+            const std::vector<char32_t> wa = plainConvert(a, true);
+            const std::vector<char32_t> wb = plainConvert(b, true, a.endsWith('\r'));
+            want.insert(want.end(), wa.begin(), wa.end());
+            want.insert(want.end(), wb.begin(), wb.end());
+            if (got != want)
+                QFAIL(qPrintable(QString("cut at %1:\n got %2\nwant %3").arg(cut).arg(describe(got), describe(want))));
+            QCOMPARE(carry, b.isEmpty() ? (a.isEmpty() ? char16_t(0) : a.back().unicode()) : b.back().unicode());
+        }
+    }
+
+    // Random texts from every unit class, short and long (the long ones go in
+    // pieces on the pool): both equal the plain rule.
+    void randomTextsEqualThePlainRule()
+    {
+        QRandomGenerator rng(20270105);
+        const QString classes = unitClasses() + QStringLiteral("abcdefgh      ");
+        for (int round = 0; round < 300; ++round) {
+            QString s;
+            const int n = round < 290 ? int(rng.bounded(200)) : 20000 + int(rng.bounded(20000));
+            while (s.size() < n) {
+                // Mostly plain runs, as received text is.
+                if (rng.bounded(4) == 0)
+                    s += classes[int(rng.bounded(classes.size()))];
+                else
+                    s += QString(int(rng.bounded(20)), QChar(char16_t('A' + rng.bounded(26))));
+            }
+            for (bool parallel : {false, true}) {
+                std::vector<char32_t> got;
+                char16_t carry = 0;
+                CharConvert::AppendReceived(s, carry, got, parallel);
+                const std::vector<char32_t> want = plainConvert(s, true);
+                if (got != want)
+                    QFAIL(qPrintable(QString("round %1 (%2 units, parallel %3) differs").arg(round).arg(s.size()).arg(parallel)));
+            }
+        }
     }
 
     void largeStringInPiecesEqualsOnePiece()
