@@ -130,7 +130,7 @@ void UartPage::restoreSettings()
     m_receive.HexShow = ChkHexShow->IsOn();
     BtnHexShow->setChecked(ChkHexShow->IsOn());
     ChkBrokenFrame->SetIsChecked(AppConfig::ReadBool(QStringLiteral("BrokenFrame")).value_or(false));
-    m_receive.BrokenFrame = ChkBrokenFrame->IsOn();
+    ChkBrokenFrame_Click();
 
     // A missing key is passed on as absent: the picker shows its default.
     SendStringColor->SetColorIndex(AppConfig::ReadInt(QStringLiteral("UartSendStringColor")));
@@ -293,6 +293,8 @@ void UartPage::ChkHexShow_Click()
 void UartPage::ChkBrokenFrame_Click()
 {
     m_receive.BrokenFrame = ChkBrokenFrame->IsOn();
+    // Frames break at the line's pauses: each delivery must be read as it comes.
+    m_serialPort->SetExactReadTimes(m_receive.BrokenFrame);
 }
 
 void UartPage::ChkShowSend_Click()

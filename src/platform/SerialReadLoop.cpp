@@ -16,6 +16,8 @@ struct SerialReadLoop::State
     int stopFd = -1;
     std::atomic<bool> stop{false};
     std::atomic<quint64> reads{0};
+    std::atomic<std::int64_t> holdLimitNs{0};
+    std::atomic<quint64> holds{0};
     DataHandler onData;
     HangUpHandler onHangUp;
     std::thread thread;
@@ -60,6 +62,32 @@ bool SerialReadLoop::IsLoopThread() const
 quint64 SerialReadLoop::Reads() const
 {
     return m_state->reads.load(std::memory_order_relaxed);
+}
+
+void SerialReadLoop::SetHoldLimit(std::chrono::nanoseconds limit)
+{
+    m_state->holdLimitNs.store(std::max<std::int64_t>(0, limit.count()), std::memory_order_relaxed);
+}
+
+quint64 SerialReadLoop::Holds() const
+{
+    return m_state->holds.load(std::memory_order_relaxed);
+}
+
+std::chrono::nanoseconds SerialReadLoop::HoldLimit() const
+{
+    return std::chrono::nanoseconds(m_state->holdLimitNs.load(std::memory_order_relaxed));
+}
+
+std::chrono::nanoseconds SerialReadLoop::HoldAfter(std::chrono::nanoseconds limit, std::chrono::nanoseconds seen,
+                                                   qint64 bytes, bool bufferFilled)
+{
+    using std::chrono::nanoseconds;
+    if (limit < MinHold || bytes <= 0 || bufferFilled)
+        return nanoseconds(0);
+    // A line idle for longer than the limit tells nothing of its rate.
+    const nanoseconds hold = std::min(limit, std::min(seen, limit) * HoldBytes / nanoseconds::rep(bytes));
+    return hold >= MinHold ? hold : nanoseconds(0);
 }
 
 bool SerialReadLoop::Start()
@@ -115,11 +143,27 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     // One array for every piece: a handler that keeps the bytes shares it, and
     // the next piece then goes into a fresh copy (data() detaches).
     QByteArray piece;
+    // What the reads since the last wait brought, and since when: the rate the
+    // line runs at, which bounds the next hold.
+    qint64 cycleBytes = 0;
+    Clock::time_point cycleFrom = previous;
+    bool cycleFull = false;
+    bool previousCycleFull = false;
+    // Sleeps on the stop descriptor alone: false once the loop is to end.
+    const auto holdFor = [&](std::chrono::nanoseconds hold) {
+        s.holds.fetch_add(1, std::memory_order_relaxed);
+        pollfd stopOnly{s.stopFd, POLLIN, 0};
+        const timespec ts{time_t(hold.count() / 1000000000), long(hold.count() % 1000000000)};
+        const int r = ::ppoll(&stopOnly, 1, &ts, nullptr);
+        return !(s.stop.load() || (r > 0 && (stopOnly.revents & POLLIN)));
+    };
     // The time since the read before belongs to the whole read: the first piece
     // carries it with the read's size, the rest of the read none.
     const auto handOn = [&](ssize_t n, Clock::time_point readAt) {
         const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(readAt - previous);
         previous = readAt;
+        cycleBytes += n;
+        cycleFull = cycleFull || n == ssize_t(SerialReadLoop::ReadSize);
         for (ssize_t off = 0; off < n && !s.stop.load(); off += SerialReadLoop::ChunkSize) {
             piece.resize(qsizetype(std::min<ssize_t>(SerialReadLoop::ChunkSize, n - off)));
             std::memcpy(piece.data(), buffer + off, size_t(piece.size()));
@@ -151,6 +195,19 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
                         break; // nothing more, or a hang-up the next poll reports
                     handOn(n, Clock::now());
                 }
+                // A buffer filled in these reads or the ones before: the line
+                // floods, more may come at once.
+                const bool filled = cycleFull || n == ssize_t(sizeof buffer);
+                const auto hold = SerialReadLoop::HoldAfter(
+                    std::chrono::nanoseconds(s.holdLimitNs.load(std::memory_order_relaxed)),
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(previous - cycleFrom), cycleBytes,
+                    filled || previousCycleFull);
+                previousCycleFull = filled;
+                cycleFull = false;
+                cycleBytes = 0;
+                cycleFrom = previous;
+                if (hold.count() > 0 && !holdFor(hold))
+                    return;
                 continue;
             }
             hangUp = n == 0 || (errno != EAGAIN && errno != EINTR);

@@ -12,11 +12,21 @@
 // line brings in at once, where reads of ChunkSize would take four or more. A hang-up (POLLHUP/POLLERR, or a
 // zero-byte read after POLLIN) is reported once and ends the loop, it never spins.
 // The loop does not own the device's descriptor.
+//
+// While a line streams, the loop may wait a little before the next poll (the
+// hold), so that one wake-up takes what several of the line's deliveries
+// bring. A hold never lets more than HoldBytes gather at the rate the line was
+// seen to run, never comes soon after a read that filled the buffer (the line
+// floods), and is off unless SetHoldLimit gives it a limit.
 class SerialReadLoop
 {
 public:
     static constexpr int ChunkSize = 256;
     static constexpr int ReadSize = 4096;
+    // Half a tty's buffer: what a line may bring in while the loop holds.
+    static constexpr int HoldBytes = 2048;
+    // Shorter holds are not worth the timer's wake-up.
+    static constexpr std::chrono::nanoseconds MinHold = std::chrono::milliseconds(1);
 
     // The first piece of a read carries the time since the read before and the
     // size of the whole read (the line brought all of it in that time); the
@@ -42,6 +52,17 @@ public:
     bool IsLoopThread() const;
     // Reads of the device so far.
     quint64 Reads() const;
+    // The longest hold after a read; zero (the default) reads each delivery as
+    // it comes, as a listener that times the line's pauses needs. Any thread.
+    void SetHoldLimit(std::chrono::nanoseconds limit);
+    // Holds taken so far.
+    quint64 Holds() const;
+    std::chrono::nanoseconds HoldLimit() const;
+    // The hold after the reads that followed a wait: they brought bytes in seen
+    // (since the reads before the wait); none when a read filled the buffer in
+    // them or in the reads before (the line floods), none shorter than MinHold.
+    static std::chrono::nanoseconds HoldAfter(std::chrono::nanoseconds limit, std::chrono::nanoseconds seen,
+                                              qint64 bytes, bool bufferFilled);
 
     struct State; // shared with the thread, which may outlive a detaching Stop
 

@@ -281,6 +281,26 @@ private slots:
     // only where the line paused. The line runs at 9600 baud; the read thread is
     // held up in the middle of the first block, so that its next read is larger
     // than a piece.
+    // Frames broken at the line's pauses need each delivery read as it comes:
+    // the box (as stored, and as clicked) tells the port not to hold its reads.
+    void breakingFramesKeepsExactReadTimes()
+    {
+        {
+            Rig rig;
+            rig.makePage();
+            QVERIFY(!rig.port->ExactReadTimes());
+            rig.el<UartCheckBox>("ChkBrokenFrame")->click();
+            QVERIFY(rig.port->ExactReadTimes());
+        }
+        Rig rig;
+        AppConfig::Save(QStringLiteral("BrokenFrame"), true);
+        rig.makePage();
+        QVERIFY(rig.el<UartCheckBox>("ChkBrokenFrame")->IsOn());
+        QVERIFY(rig.port->ExactReadTimes());
+        rig.el<UartCheckBox>("ChkBrokenFrame")->click();
+        QVERIFY(!rig.port->ExactReadTimes());
+    }
+
     void framesBreakOnlyWhereTheLinePaused()
     {
         Rig rig;

@@ -1,4 +1,5 @@
 #include "PtyPair.h"
+#include "UartPacedWriter.h"
 #include "platform/SerialDevice.h"
 #include "platform/SerialLineTermios2.h"
 #include "platform/SerialReadLoop.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <thread>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,6 +188,106 @@ private slots:
         QCOMPARE(readSizes, (QList<qsizetype>{1000, 0, 0, 0}));
         QCOMPARE(gaps, (QList<bool>{true, false, false, false}));
         QCOMPARE(loop.Reads(), quint64(1));
+    }
+
+    void holdFollowsTheLineRate_data()
+    {
+        using namespace std::chrono;
+        QTest::addColumn<qint64>("limitUs");
+        QTest::addColumn<qint64>("seenUs");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<qint64>("holdUs");
+        // 1 KiB every 6.7 ms: two of them in one wake-up, half a tty's buffer.
+        QTest::newRow("stream") << qint64(16000) << qint64(6667) << qint64(1024) << false << qint64(13334);
+        QTest::newRow("stream, line-rate limit") << qint64(6827) << qint64(6667) << qint64(1024) << false
+                                                 << qint64(6827);
+        QTest::newRow("after an idle spell") << qint64(16000) << qint64(5000000) << qint64(12) << false
+                                             << qint64(16000);
+        QTest::newRow("a flood drained") << qint64(16000) << qint64(1000) << qint64(65546) << false << qint64(0);
+        QTest::newRow("more is waiting") << qint64(16000) << qint64(16000) << qint64(4096) << true << qint64(0);
+        QTest::newRow("shorter than worth it") << qint64(16000) << qint64(400) << qint64(1000) << false
+                                               << qint64(0);
+        QTest::newRow("off") << qint64(0) << qint64(6667) << qint64(1024) << false << qint64(0);
+    }
+    void holdFollowsTheLineRate()
+    {
+        using namespace std::chrono;
+        QFETCH(qint64, limitUs);
+        QFETCH(qint64, seenUs);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, full);
+        QFETCH(qint64, holdUs);
+        const nanoseconds hold = SerialReadLoop::HoldAfter(microseconds(limitUs), microseconds(seenUs), bytes, full);
+        QCOMPARE(duration_cast<microseconds>(hold).count(), holdUs);
+    }
+
+    // A line that streams wakes the loop once per hold, not once per delivery;
+    // a flood is read on without holds; every byte arrives in order.
+    void readLoopHoldsWhileALineStreams()
+    {
+        using namespace std::chrono;
+        PtyPair pty;
+        SerialOpenError error;
+        auto device = SerialDevice::Open(pty.slavePath(), &error);
+        QVERIFY(device);
+        QMutex lock;
+        QByteArray received;
+        SerialReadLoop loop(
+            device->Fd(),
+            [&](const QByteArray &bytes, nanoseconds, qsizetype) {
+                QMutexLocker l(&lock);
+                received += bytes;
+            },
+            [] {});
+        const milliseconds limit(16);
+        loop.SetHoldLimit(limit);
+        QVERIFY(loop.Start());
+        const auto receivedSize = [&] {
+            QMutexLocker l(&lock);
+            return received.size();
+        };
+
+        // 115200 baud: a delivery every half millisecond from the writer.
+        QByteArray line;
+        for (int i = 0; i < 4000; ++i)
+            line.append(char('0' + i % 64));
+        UartPacedWriter writer(pty.masterFd(), 11520);
+        writer.Add(line);
+        const auto start = steady_clock::now();
+        writer.Start();
+        writer.Wait();
+        const auto took = steady_clock::now() - start;
+        QCOMPARE(writer.Refused(), qint64(0));
+        QTRY_COMPARE_WITH_TIMEOUT(receivedSize(), line.size(), 10000);
+        // The loop wakes at most once per hold (and once more at either end).
+        const quint64 reads = loop.Reads();
+        QVERIFY2(reads <= quint64(took / limit) + 3,
+                 qPrintable(QStringLiteral("%1 reads in %2 ms").arg(reads).arg(duration_cast<milliseconds>(took).count())));
+        {
+            QMutexLocker l(&lock);
+            QCOMPARE(received, line);
+        }
+
+        // A flood: the reads that drain it hold for next to nothing, so the loop
+        // keeps up with the writer rather than waiting for the limit.
+        loop.SetHoldLimit(milliseconds(200));
+        const quint64 holdsBefore = loop.Holds();
+        const quint64 readsBefore = loop.Reads();
+        QByteArray flood(4 * 1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < flood.size(); ++i)
+            flood[i] = char(i * 31 + (i >> 12));
+        bool written = false;
+        std::thread floodWriter([&] { written = pty.writeMaster(flood); });
+        floodWriter.join();
+        QVERIFY(written);
+        QTRY_COMPARE_WITH_TIMEOUT(receivedSize(), line.size() + flood.size(), 30000);
+        const quint64 floodHolds = loop.Holds() - holdsBefore;
+        const quint64 floodReads = loop.Reads() - readsBefore;
+        QVERIFY2(floodHolds * 20 <= floodReads,
+                 qPrintable(QStringLiteral("%1 holds in %2 reads").arg(floodHolds).arg(floodReads)));
+        QMutexLocker l(&lock);
+        QVERIFY(received.mid(line.size()) == flood);
     }
 
     void readLoopChunksAndHangUp()

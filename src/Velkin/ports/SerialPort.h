@@ -133,6 +133,13 @@ public:
     // Closes the link; when it returns the read loop has ended and the device
     // is closed.
     void CloseDevice();
+    // While a line streams, the read loop may take what the line brings in up
+    // to MaxReadHold (and never more than half a tty's buffer at the line rate)
+    // in one wake-up. A listener that times the line's pauses needs each
+    // delivery read as it comes: exact read times turn that off. GUI thread.
+    static constexpr std::chrono::nanoseconds MaxReadHold = std::chrono::milliseconds(16);
+    void SetExactReadTimes(bool exact);
+    bool ExactReadTimes() const { return m_exactReadTimes; }
 
 signals:
     void ReadBytes(const ReadBytesEventArgs &e);
@@ -146,6 +153,7 @@ private:
     bool setLineText(QString &storage, const QString &value, const QString &name);
     void presenceWalk();
     void releaseDevice();
+    void applyReadHold();
 
     std::shared_ptr<SerialDeviceEnumerator> m_enumerator;
     std::unique_ptr<DeviceWatcher> m_comWatcher;
@@ -173,6 +181,7 @@ private:
     std::atomic<quint64> m_sendByteCounter{0};
     std::atomic<double> m_oneByteTime{0.0};
     std::atomic<bool> m_linkstate{false};
+    bool m_exactReadTimes = false;
 
     QMutex m_refreshLock;
     bool m_isRefreshCOM = false;

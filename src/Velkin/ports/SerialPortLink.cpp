@@ -123,6 +123,7 @@ bool SerialPort::OpenSerialDeviceAsync(const std::optional<QString> &id)
             if (m_linkstate.load())
                 emit Error(ErrorEventArgs(SerialErrorType::ReadError));
         });
+    applyReadHold();
     if (!link->loop->Start()) {
         m_linkstate.store(false);
         releaseDevice();
@@ -188,6 +189,7 @@ bool SerialPort::ChangeSerialConfig()
     if (const auto r = device.SetStopBits(twoStop); !r.Ok())
         return failed(r);
     m_oneByteTime.store(b > 0 ? 1.0 / (b / bitsPerChar) : 0.0);
+    applyReadHold();
 
     if (const auto r = device.SetDtr(m_dtr.value_or(false)); !r.Ok())
         return failed(r);
@@ -272,6 +274,23 @@ void SerialPort::releaseDevice()
         link->loop->Stop();
     // Writes wake on the loop's stop descriptor; wait so the device closes here.
     m_writer.waitForDone();
+}
+
+void SerialPort::SetExactReadTimes(bool exact)
+{
+    m_exactReadTimes = exact;
+    applyReadHold();
+}
+
+void SerialPort::applyReadHold()
+{
+    const std::shared_ptr<SerialLink> link = currentLink();
+    if (!link || !link->loop)
+        return;
+    using namespace std::chrono;
+    const nanoseconds lineTime = duration_cast<nanoseconds>(
+        duration<double>(m_oneByteTime.load() * SerialReadLoop::HoldBytes));
+    link->loop->SetHoldLimit(m_exactReadTimes ? nanoseconds(0) : std::min(MaxReadHold, lineTime));
 }
 
 void SerialPort::CloseDevice()

@@ -1,6 +1,7 @@
 #include "LinkRecorder.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
+#include "UartPacedWriter.h"
 #include "Velkin/ports/SerialPort.h"
 #include "platform/SerialLineTermios2.h"
 
@@ -117,6 +118,46 @@ private slots:
         QCOMPARE(f.port.ReadByteCounter(), quint64(700));
         f.port.SetReadByteCounter(0);
         QCOMPARE(f.port.ReadByteCounter(), quint64(0));
+        f.port.CloseDevice();
+    }
+
+    // A streaming line is read once per hold, not once per delivery, unless a
+    // listener needs each read's own time (frames broken at the line's pauses).
+    void streamingLineIsReadOncePerHoldUnlessReadTimesMatter()
+    {
+        using namespace std::chrono;
+        LinkFixture f;
+        f.port.SetBaudRate(QStringLiteral("115200"));
+        QVERIFY(f.openByName());
+        QByteArray line;
+        for (int i = 0; i < 4000; ++i)
+            line.append(char(i % 253));
+        // Reads of the stream (a read's first piece carries the read's size) and
+        // how long the line took.
+        const auto stream = [&](qsizetype *reads, milliseconds *took) {
+            f.recorder.clear();
+            UartPacedWriter writer(f.pty.masterFd(), 11520);
+            writer.Add(line);
+            const auto start = steady_clock::now();
+            writer.Start();
+            writer.Wait();
+            *took = duration_cast<milliseconds>(steady_clock::now() - start);
+            QCOMPARE(writer.Refused(), qint64(0));
+            QVERIFY(f.recorder.waitForBytes(line.size(), 10000));
+            QCOMPARE(f.recorder.received(), line);
+            *reads = 0;
+            for (const ReadBytesEventArgs &r : f.recorder.reads())
+                *reads += r.ReadSize > 0;
+        };
+        qsizetype reads = 0;
+        milliseconds took{0};
+        const auto mostReads = [&] { return took / SerialPort::MaxReadHold + 3; };
+        stream(&reads, &took);
+        QVERIFY2(reads <= mostReads(), qPrintable(QStringLiteral("%1 reads in %2 ms").arg(reads).arg(took.count())));
+
+        f.port.SetExactReadTimes(true);
+        stream(&reads, &took);
+        QVERIFY2(reads > mostReads(), qPrintable(QStringLiteral("%1 reads in %2 ms").arg(reads).arg(took.count())));
         f.port.CloseDevice();
     }
 
