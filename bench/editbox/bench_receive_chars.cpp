@@ -130,7 +130,7 @@ void Step_Append(benchmark::State &state)
         t.ToBottom = true;
         std::vector<TxtStringType> texts;
         texts.push_back(std::move(t));
-        const int added = m->CommitAppend(TextServices::RunAppend(m->PrepareAppend(std::move(texts))));
+        const int added = m->AppendTexts(texts);
         const auto last = m->GetLine(m->LinesLength() - 1);
         if (!last || last->End() != m->TextLength())
             m->UpdataLines(before);

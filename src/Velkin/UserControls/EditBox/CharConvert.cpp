@@ -1,5 +1,6 @@
 #include "Velkin/UserControls/EditBox/CharConvert.h"
 
+#include "Velkin/UserControls/EditBox/CharStore.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
@@ -110,14 +111,56 @@ std::vector<qsizetype> PieceBounds(QStringView str, int pieces)
     return bounds;
 }
 
-qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t> &out, bool parallel)
+namespace {
+
+// A "\n" that starts str after a "\r" that ended the previous string belongs to
+// that line break: str without it. The carry becomes str's last unit.
+QStringView afterCarry(QStringView str, char16_t &carry)
 {
     if (str.isEmpty())
-        return 0;
+        return str;
     const char16_t prev = carry;
     carry = str.utf16()[str.size() - 1];
     if (prev == u'\r' && str.front() == u'\n')
         str = str.mid(1);
+    return str;
+}
+
+// Units that convert together: a surrogate pair, "\r\n".
+bool isPair(char16_t a, char16_t b)
+{
+    return (QChar::isHighSurrogate(a) && QChar::isLowSurrogate(b)) || (a == u'\r' && b == u'\n');
+}
+
+} // namespace
+
+qsizetype AppendReceived(QStringView str, char16_t &carry, CharStore &out)
+{
+    str = afterCarry(str, carry);
+    const char16_t *s = str.utf16();
+    qsizetype n = str.size();
+    qsizetype total = 0;
+    while (n > 0) {
+        // As much as the last chunk has room for (the output is never longer than
+        // the input), cut between two units that do not convert together; a pair
+        // facing a room of one gives one code point at most, so it fits too.
+        qint64 room = 0;
+        char32_t *dst = out.Room(room);
+        qsizetype take = qsizetype(std::min<qint64>(n, room));
+        if (take < n && isPair(s[take - 1], s[take]))
+            take = take > 1 ? take - 1 : 2;
+        const qsizetype count = convert(s, take, true, dst);
+        out.Grow(count);
+        total += count;
+        s += take;
+        n -= take;
+    }
+    return total;
+}
+
+qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t> &out, bool parallel)
+{
+    str = afterCarry(str, carry);
     if (str.isEmpty())
         return 0;
     if (!parallel || str.size() <= 4096)

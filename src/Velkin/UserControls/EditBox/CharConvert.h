@@ -3,6 +3,8 @@
 #include <QStringView>
 #include <vector>
 
+class CharStore;
+
 // Turning UTF-16 text into the view's code points.
 namespace CharConvert {
 
@@ -18,6 +20,9 @@ qsizetype Append(QStringView str, std::vector<char32_t> &out, bool rewriteBreaks
 // in pieces on the thread pool when parallel is true.
 qsizetype AppendReceived(QStringView str, char16_t &carry, std::vector<char32_t> &out,
                          bool parallel = false);
+
+// As AppendReceived, written in place at the end of a store.
+qsizetype AppendReceived(QStringView str, char16_t &carry, CharStore &out);
 
 // Cut points for converting str in pieces: never inside a surrogate pair or a
 // "\r\n" pair. Returns {0, ..., str.size()}.

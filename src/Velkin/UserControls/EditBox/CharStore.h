@@ -33,17 +33,28 @@ public:
     void append(const char32_t *src, qint64 n)
     {
         while (n > 0) {
-            const qint64 end = m_head + m_size;
-            if ((end >> Shift) >= qint64(m_ptrs.size()))
-                addChunk();
-            const qint64 off = end & Mask;
-            const qint64 take = std::min(n, ChunkSize - off);
-            std::memcpy(m_ptrs[std::size_t(end >> Shift)] + off, src, std::size_t(take) * sizeof(char32_t));
+            qint64 room = 0;
+            char32_t *dst = Room(room);
+            const qint64 take = std::min(n, room);
+            std::memcpy(dst, src, std::size_t(take) * sizeof(char32_t));
             src += take;
             n -= take;
-            m_size += take;
+            Grow(take);
         }
     }
+    // For characters written in place at the end: the free part of the last
+    // chunk (a new chunk when it is full), at least one character. Grow(n) then
+    // adds the first n of them to the text.
+    char32_t *Room(qint64 &room)
+    {
+        const qint64 end = m_head + m_size;
+        if ((end >> Shift) >= qint64(m_ptrs.size()))
+            addChunk();
+        const qint64 off = end & Mask;
+        room = ChunkSize - off;
+        return m_ptrs[std::size_t(end >> Shift)] + off;
+    }
+    void Grow(qint64 n) { m_size += n; }
     // Copies [from, to) to dst.
     void copy(qint64 from, qint64 to, char32_t *dst) const
     {

@@ -124,11 +124,11 @@ bool EditBox::processBatch(std::vector<TxtStringType> texts)
     // The batch's own request: texts queued while it is on the pool carry theirs
     // to the next batch.
     const bool toBottom = texts.back().ToBottom;
-    TextServices::AppendInput in = Text.PrepareAppend(std::move(texts));
     if (units <= InlineAppendUnits) {
-        finishBatch(Text.CommitAppend(TextServices::RunAppend(std::move(in))), toBottom);
+        finishBatch(Text.AppendTexts(texts), toBottom);
         return true;
     }
+    TextServices::AppendInput in = Text.PrepareAppend(std::move(texts));
     in.Parallel = true;
     in.Progress = std::make_shared<std::atomic<qint64>>(0);
     auto progress = in.Progress;

@@ -108,13 +108,11 @@ void TextServices::LinesReset()
 
 int TextServices::AppendText(const QString &str, std::optional<QColor> color)
 {
-    std::vector<char32_t> buf;
-    CharConvert::AppendReceived(str, _lastString, buf, false);
-    if (buf.empty())
-        return 0;
-    m_colors.Append(m_base + TextLength(), color);
-    m_chars.append(buf.data(), qint64(buf.size()));
-    return int(buf.size());
+    const qint64 at = m_base + TextLength();
+    const qsizetype added = CharConvert::AppendReceived(str, _lastString, m_chars);
+    if (added > 0)
+        m_colors.Append(at, color);
+    return int(added);
 }
 
 int TextServices::InsertText(TextRange range, const QString &str)
@@ -309,6 +307,44 @@ int TextServices::dropFrontLines(std::size_t d)
 }
 
 // --- batches ---
+
+int TextServices::AppendTexts(const std::vector<TxtStringType> &texts)
+{
+    const bool layout = !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
+    const int before = TextLength();
+    const char16_t carry = _lastString;
+    // Colours and lines change only once the batch went through: work that fails
+    // (a font that cannot measure) leaves the text as it was.
+    m_newColors.clear();
+    m_newLines.clear();
+    try {
+        for (const TxtStringType &t : texts) {
+            const qint64 at = m_base + TextLength();
+            if (CharConvert::AppendReceived(t.Txt, _lastString, m_chars) > 0
+                && (m_newColors.empty() || m_newColors.back().second != t.Foreground))
+                m_newColors.emplace_back(at, t.Foreground);
+        }
+        if (layout && TextLength() > before) {
+            const LineType last = LineAt(LinesLength() - 1);
+            m_newLines.push_back(last);
+            LineLayout::LayoutFrom(View(), last.End(), TextLength(), m_newLines, *m_sizes, LayoutParams());
+        }
+    } catch (...) {
+        m_chars.truncate(before);
+        _lastString = carry;
+        throw;
+    }
+    for (const auto &[at, color] : m_newColors)
+        m_colors.Append(at, color);
+    if (!m_newLines.empty()) {
+        m_lines.resize(m_lines.size() - 1);
+        for (LineType &l : m_newLines) {
+            l.Start += m_base;
+            m_lines.push_back(l);
+        }
+    }
+    return TextLength() - before;
+}
 
 TextServices::AppendInput TextServices::PrepareAppend(std::vector<TxtStringType> texts)
 {

@@ -117,6 +117,10 @@ public:
         std::vector<LineType> Lines; // replaces the last line; logical
         qsizetype Units = 0;
     };
+    // The batch in one go on this thread: the texts are converted straight into
+    // the text and the lines laid out on, as CommitAppend(RunAppend(PrepareAppend()))
+    // does without the copies. Returns the number of characters added.
+    int AppendTexts(const std::vector<TxtStringType> &texts);
     AppendInput PrepareAppend(std::vector<TxtStringType> texts);
     static AppendOutput RunAppend(AppendInput in);
     // Returns the number of characters added.
@@ -207,6 +211,9 @@ private:
     std::shared_ptr<UnicodeSize> m_sizes;
     CharStore m_chars;
     OffsetVector<LineType> m_lines; // absolute Start
+    // AppendTexts' new colour starts and lines, kept for the next batch.
+    std::vector<std::pair<qint64, std::optional<QColor>>> m_newColors;
+    std::vector<LineType> m_newLines;
     ColorRuns m_colors;             // absolute positions
     qint64 m_base = 0;              // absolute index of character 0
     // The character buffer of the last append, kept for the next one: a flood's

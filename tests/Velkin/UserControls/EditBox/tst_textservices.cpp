@@ -40,6 +40,14 @@ std::vector<LineType> allLines(const TextServices &m)
     return v;
 }
 
+std::vector<char32_t> codes(const TextServices &m)
+{
+    std::vector<char32_t> v;
+    for (int i = 0; i < m.TextLength(); ++i)
+        v.push_back(m.CodeAt(i));
+    return v;
+}
+
 QString codePoints(TextServices &m)
 {
     return m.GetTextStr().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -299,6 +307,64 @@ private slots:
                 if (got != want)
                     QFAIL(qPrintable(QString("round %1 (%2 units, parallel %3) differs").arg(round).arg(s.size()).arg(parallel)));
             }
+        }
+    }
+
+    // A batch converted straight into the text gives what the pooled path's copy
+    // and the plain rules give, wherever the end of a chunk of the text falls in
+    // it and wherever the batch is cut into its two texts: the characters, their
+    // colours, the lines and the carry into the next text.
+    void appendInPlaceEqualsThePooledPath()
+    {
+        const QString step = QStringLiteral("ab\r\ncd ") + unitClasses() + QString::fromUcs4(U"ef \U0001F600\r")
+                             + QStringLiteral("\ngh\r");
+        auto batch = [&](qsizetype prefix, qsizetype cut, bool inPlace) {
+            auto m = makeModel(100);
+            m->AppendText(QString(prefix, QChar('p')), QColor(Qt::red));
+            m->UpdataLines(0);
+            // The batch's first text ends the colour before it.
+            std::vector<TxtStringType> texts(2);
+            texts[0].Txt = step.left(cut);
+            texts[1].Txt = step.mid(cut);
+            texts[1].Foreground = QColor(Qt::red);
+            const int added = inPlace ? m->AppendTexts(texts)
+                                      : m->CommitAppend(TextServices::RunAppend(m->PrepareAppend(texts)));
+            return std::make_pair(std::move(m), added);
+        };
+        auto check = [&](qsizetype prefix, qsizetype cut) {
+            const QString where = QString("prefix %1, cut %2").arg(prefix).arg(cut);
+            auto [m, added] = batch(prefix, cut, true);
+            auto [pooled, pooledAdded] = batch(prefix, cut, false);
+            std::vector<char32_t> want(std::size_t(prefix), U'p');
+            const QString a = step.left(cut), b = step.mid(cut);
+            const std::vector<char32_t> wa = plainConvert(a, true), wb = plainConvert(b, true, a.endsWith('\r'));
+            want.insert(want.end(), wa.begin(), wa.end());
+            want.insert(want.end(), wb.begin(), wb.end());
+            if (codes(*m) != want || codes(*pooled) != want)
+                QFAIL(qPrintable(where + ": characters differ"));
+            QCOMPARE(added, int(want.size() - std::size_t(prefix)));
+            QCOMPARE(pooledAdded, added);
+            if (allLines(*m) != plainLayout(*m) || allLines(*pooled) != allLines(*m))
+                QFAIL(qPrintable(where + ": lines differ"));
+            for (int i = std::max(0, int(prefix) - 2); i < m->TextLength(); ++i) {
+                const bool red = i < int(prefix) || i >= int(prefix + qsizetype(wa.size()));
+                std::optional<QRgb> colour;
+                if (red)
+                    colour = QColor(Qt::red).rgba();
+                if (m->ColorAt(i) != colour || pooled->ColorAt(i) != colour)
+                    QFAIL(qPrintable(where + QString(": colour of %1 differs").arg(i)));
+            }
+            // The step ends in CR: a LF that starts the next text is part of it.
+            m->AppendText("\nz");
+            QCOMPARE(m->CodeAt(m->TextLength() - 1), char32_t('z'));
+            QCOMPARE(m->CodeAt(m->TextLength() - 2), char32_t('\n'));
+            QCOMPARE(m->TextLength(), int(want.size()) + 1);
+        };
+        for (qsizetype k = -2; k <= step.size() + 1; ++k)
+            check(CharStore::ChunkSize - k, 0);
+        for (qsizetype cut = 0; cut <= step.size(); ++cut) {
+            check(CharStore::ChunkSize - 7, cut);
+            check(5, cut);
         }
     }
 
