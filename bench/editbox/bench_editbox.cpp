@@ -391,6 +391,36 @@ void Frame_EditBox(benchmark::State &state)
     g_results["Frame/EditBox"] = t.nsecsElapsed() / 1e6 / double(std::max<qint64>(1, n));
 }
 
+// One frame of a hex stream as the terminal page shows it (the view's size in
+// the window at its first size), painted into the window's backing store;
+// range(0): 1 with glyph tiles, 0 with every glyph drawn by QPainter.
+void Frame_EditBoxHex(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(600, 420);
+    auto *box = new EditBox(&window);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setGeometry(10, 10, 574, 394);
+    window.show();
+    QString hex;
+    for (int i = 0; i < 40'000; ++i)
+        hex += QString::asprintf("%02X ", (i * 37 + i / 11) & 255);
+    box->AppendAsync(hex, true);
+    while (!box->IsIdle())
+        QApplication::processEvents();
+    box->SetGlyphTiles(state.range(0) != 0);
+    box->viewport()->repaint();
+    const auto before = box->DrawnGlyphs();
+    qint64 n = 0;
+    for (auto _ : state) {
+        box->viewport()->repaint();
+        ++n;
+    }
+    const auto after = box->DrawnGlyphs();
+    state.counters["tiled_per_frame"] = double(after.first - before.first) / double(std::max<qint64>(1, n));
+    state.counters["painted_per_frame"] = double(after.second - before.second) / double(std::max<qint64>(1, n));
+}
+
 void Frame_PlainText(benchmark::State &state)
 {
     QPlainTextEdit edit;
@@ -514,6 +544,7 @@ BENCHMARK(PlainText_appendPlainText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(b
 BENCHMARK(PlainText_insertText)->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Frame_EditBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame_PlainText)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_EditBoxHex)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Relayout_EditBox)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Flood_Reads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Flood_OneAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

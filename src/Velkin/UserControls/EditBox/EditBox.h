@@ -188,6 +188,10 @@ public:
     quint64 DataFrames() const { return m_viewFrame.Steps(); }
     // Wall time of the last frame.
     std::chrono::nanoseconds UseTime() const { return usetime; }
+    // Glyphs drawn so far: copied from tiles, and drawn by QPainter.
+    std::pair<qint64, qint64> DrawnGlyphs() const;
+    // Off: every glyph through QPainter (the reference rendering of the tests).
+    void SetGlyphTiles(bool on);
 
     // The model, the caret values and the queue of this view.
     TextServices Text;

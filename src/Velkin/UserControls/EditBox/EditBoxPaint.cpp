@@ -28,6 +28,18 @@ void EditBox::paintEvent(QPaintEvent *event)
     usetime = std::chrono::nanoseconds(started.nsecsElapsed());
 }
 
+std::pair<qint64, qint64> EditBox::DrawnGlyphs() const
+{
+    const GlyphRunPainter::Counts c = m_painter->DrawnGlyphs();
+    return {c.tiled, c.painted};
+}
+
+void EditBox::SetGlyphTiles(bool on)
+{
+    m_painter->SetTilesEnabled(on);
+    viewport()->update();
+}
+
 void EditBox::showDrawFault(const QString &message)
 {
     // Once per run of failing frames, and never from inside the paint event: a

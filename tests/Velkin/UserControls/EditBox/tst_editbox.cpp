@@ -568,6 +568,110 @@ private slots:
         QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
     }
 
+    // Glyphs copied from tiles must leave exactly the pixels QPainter draws:
+    // the reference is the same view with every glyph drawn by QPainter, both
+    // through grab() and in the window's backing store (the view at an odd
+    // offset in its window), before and after the text arrives.
+    void glyphTilesMatchQPainter_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("select");
+        QString hex;
+        for (int i = 0; i < 3000; ++i)
+            hex += QString::asprintf("%02X ", (i * 37 + i / 7) & 255);
+        QString mixed;
+        for (int i = 0; i < 60; ++i)
+            mixed += QStringLiteral("temperature=%1.5 湿度=61% 状态正常 voltage=3.31V WMgjy_|{}\n").arg(i);
+        QTest::newRow("narrow hex") << 260 << 0.0 << hex << false;
+        QTest::newRow("wide hex") << 1100 << 0.0 << hex << false;
+        QTest::newRow("narrow mixed, selected") << 300 << 0.0 << mixed << true;
+        QTest::newRow("wide mixed, large font") << 1000 << 19.5 << mixed << false;
+        QTest::newRow("wide hex, selected, odd size") << 900 << 11.3 << hex << true;
+    }
+
+    void glyphTilesMatchQPainter()
+    {
+        QFETCH(int, width);
+        QFETCH(double, size);
+        QFETCH(QString, text);
+        QFETCH(bool, select);
+        QWidget window;
+        window.resize(width + 61, 343);
+        auto *box = new EditBox(&window);
+        box->setFocusPolicy(Qt::NoFocus); // no caret blinking between the pictures
+        box->setGeometry(37, 23, width, 301);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (size > 0)
+            box->SetFont(box->font().family(), size);
+        waitIdle(*box);
+        QStringList mismatches;
+        auto compare = [&](const QString &when) {
+            QWidget *vp = box->viewport();
+            box->SetGlyphTiles(true);
+            const auto before = box->DrawnGlyphs();
+            const QImage tiled = rendered(box);
+            vp->repaint();
+            const QImage tiledOnScreen = onScreen(vp);
+            const auto after = box->DrawnGlyphs();
+            box->SetGlyphTiles(false);
+            const QImage reference = rendered(box);
+            vp->repaint();
+            const QImage referenceOnScreen = onScreen(vp);
+            box->SetGlyphTiles(true);
+            if (tiled != reference)
+                mismatches << when + QStringLiteral(" (grab)");
+            if (tiledOnScreen != referenceOnScreen)
+                mismatches << when + QStringLiteral(" (on screen)");
+            return after.first - before.first;
+        };
+        compare(QStringLiteral("before the text"));
+        box->AppendAsync(text.left(text.size() / 2), true);
+        box->AppendAsync(QStringLiteral("echo: 7E 00 FF 41 42 43\n"), true, QColor(200, 40, 30));
+        box->AppendAsync(text.mid(text.size() / 2), true);
+        waitIdle(*box);
+        if (select) {
+            box->Text.IsSelect = true;
+            box->Text.SelectRange = {box->TextLength() - 700, box->TextLength() - 200};
+        }
+        const qint64 tiledGlyphs = compare(QStringLiteral("after the text"));
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral(", "))));
+        QVERIFY2(tiledGlyphs > 100, qPrintable(QString::number(tiledGlyphs)));
+    }
+
+    // Streamed hex, frame after frame: once the tiles exist, a frame leaves to
+    // QPainter only the glyphs its clip cuts; before, every glyph went through it.
+    void streamedFramesCopyGlyphsFromTiles()
+    {
+        QWidget window;
+        window.resize(700, 420);
+        auto *box = new EditBox(&window);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setGeometry(10, 10, 680, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        qint64 tiled = 0, painted = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            QString hex;
+            for (int i = 0; i < 2000; ++i)
+                hex += QString::asprintf("%02X ", (i * 53 + frame * 11) & 255);
+            box->AppendAsync(hex, true);
+            waitIdle(*box);
+            const auto before = box->DrawnGlyphs();
+            box->viewport()->repaint();
+            const auto after = box->DrawnGlyphs();
+            if (frame == 0)
+                continue; // the first frame renders the tiles
+            tiled += after.first - before.first;
+            painted += after.second - before.second;
+        }
+        QVERIFY2(tiled > 5 * 1000, qPrintable(QString::number(tiled)));
+        // Only the rows cut by the view's top and bottom edge are left to QPainter.
+        QVERIFY2(painted * 5 <= tiled, qPrintable(QStringLiteral("%1 of %2 glyphs through QPainter").arg(painted).arg(tiled + painted)));
+    }
+
     void selectionIndexStrip_data()
     {
         QTest::addColumn<QString>("text");
