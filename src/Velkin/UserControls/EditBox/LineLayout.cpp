@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace LineLayout {
 
@@ -26,24 +31,57 @@ namespace {
 class Latin1Widths
 {
 public:
-    explicit Latin1Widths(UnicodeSize &sizes) : m_sizes(sizes) { m_widths.fill(Unknown); }
+    Latin1Widths(UnicodeSize &sizes, float spacing) : m_sizes(sizes), m_spacing(spacing)
+    {
+        m_widths.fill(Unknown);
+        m_steps.fill(Unknown);
+    }
     float operator()(char32_t c)
     {
         if (c >= 256)
             return m_sizes.Width(c);
         float &w = m_widths[c];
-        if (w != w)
+        if (w != w) {
             w = m_sizes.Width(c);
+            const float step = w + m_spacing;
+            if (IsExactStep(step))
+                m_steps[c] = step;
+        }
         return w;
     }
     // NaN for a character not looked up yet (and for a line break, never looked up).
     float Known(char32_t c) const { return c < 256 ? m_widths[c] : Unknown; }
+    // The advance with the spacing, where it is a whole number of 64ths (font
+    // advances are) of modest size; NaN otherwise.
+    const std::array<float, 256> &Steps() const { return m_steps; }
+
+    // Sums of such numbers below 2^17 are exact in a float, so they come out the
+    // same in any order.
+    static bool IsExactStep(float v) { return std::fabs(v) < 16384 && isSixtyFourths(v); }
+    static bool IsExactSum(float v) { return std::fabs(v) < 65536 && isSixtyFourths(v); }
 
 private:
+    // For |v| below 65536 (NaN is not).
+    static bool isSixtyFourths(float v)
+    {
+        const float s = v * 64;
+        return s == float(int(s));
+    }
     static constexpr float Unknown = std::numeric_limits<float>::quiet_NaN();
     UnicodeSize &m_sizes;
+    float m_spacing;
     std::array<float, 256> m_widths;
+    std::array<float, 256> m_steps;
 };
+
+// For a float x, x < area exactly when x < the smallest float not below area.
+float floatBound(double area)
+{
+    float f = float(area);
+    if (double(f) < area)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
 
 } // namespace
 
@@ -55,7 +93,11 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
         lines.push_back(LineType{from, 0, 0});
     const double area = p.AreaWidth;
     const float sp = p.CharacterSpacing;
-    Latin1Widths width(sizes);
+    Latin1Widths width(sizes, sp);
+#if defined(__SSE2__)
+    const __m128 areaBound = _mm_set1_ps(floatBound(area));
+    const __m128i space = _mm_set1_epi32(' ');
+#endif
     // The open line is worked on here and stored when it closes (and at the end).
     LineType line = lines.back();
     // The last blank of the current line a word break may follow (from its third
@@ -99,6 +141,38 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
                 float w = line.Width;
                 int length = line.Length;
                 const qint64 blankFrom = line.Start + 2;
+#if defined(__SSE2__)
+                // Four characters a step while their advances are whole 64ths: the
+                // line's width through each of them is then exact whichever way it
+                // is summed, so a prefix sum gives the very figures of the loop below.
+                if (i + 4 <= stop && run[i - runStart] < 256 && Latin1Widths::IsExactSum(w)) {
+                    const std::array<float, 256> &steps = width.Steps();
+                    for (; i + 4 <= stop; i += 4) {
+                        const char32_t *p = run + (i - runStart);
+                        const __m128i cs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(cs, 8), _mm_setzero_si128())) != 0xFFFF)
+                            break;
+                        const __m128 a = _mm_setr_ps(steps[p[0]], steps[p[1]], steps[p[2]], steps[p[3]]);
+                        __m128 sum = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));
+                        sum = _mm_add_ps(sum, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(sum), 8)));
+                        sum = _mm_add_ps(sum, _mm_set1_ps(w));
+                        // Also false for NaN: a step that is not exact or not known yet.
+                        if (_mm_movemask_ps(_mm_cmplt_ps(sum, areaBound)) != 0xF)
+                            break;
+                        alignas(16) float widths[4];
+                        _mm_store_ps(widths, sum);
+                        if (const int blanks = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(cs, space)))) {
+                            const int j = 31 - __builtin_clz(unsigned(blanks));
+                            if (i + j >= blankFrom) {
+                                blankAt = i + j;
+                                blankWidth = widths[j];
+                            }
+                        }
+                        w = widths[3];
+                        length += 4;
+                    }
+                }
+#endif
                 for (; i < stop; ++i) {
                     const char32_t c = run[i - runStart];
                     const float adv = width.Known(c) + sp;

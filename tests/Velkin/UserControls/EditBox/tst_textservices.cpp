@@ -624,6 +624,87 @@ private slots:
         QCOMPARE(tail.size(), plain.size() - k);
     }
 
+    // The layout equals the plain rule whatever the advances are: whole 64ths
+    // (font advances, summed four at a time), other fractions, spacing of either
+    // kind, a width a float cannot hold, sums that land right on the width, no
+    // width at all; in texts of hexadecimal, words, breaks, CJK and characters
+    // that take no room, laid out whole over chunk ends and appended in steps.
+    void layoutEqualsThePlainRuleForAnyAdvances_data()
+    {
+        QTest::addColumn<float>("digit");
+        QTest::addColumn<float>("letter");
+        QTest::addColumn<float>("blank");
+        QTest::addColumn<float>("spacing");
+        QTest::addColumn<double>("area");
+        QTest::newRow("whole pixels") << 8.0f << 8.0f << 8.0f << 0.0f << 937.0;
+        QTest::newRow("64ths") << 7.515625f << 8.203125f << 3.5f << 0.25f << 937.0;
+        QTest::newRow("64ths, a width a float cannot hold") << 7.515625f << 8.203125f << 3.5f << 0.0f << 937.3;
+        QTest::newRow("sums land on the width") << 12.5f << 12.5f << 12.5f << 0.0f << 100.0;
+        QTest::newRow("just past a width that rounds down") << 12.5f << 12.5f << 12.5f << 0.0f << 100.000001;
+        QTest::newRow("not 64ths") << 7.3f << 7.1f << 3.3f << 0.0f << 937.0;
+        QTest::newRow("spacing not 64ths") << 8.0f << 8.0f << 8.0f << 0.1f << 937.0;
+        QTest::newRow("some exact, some not") << 8.0f << 7.3f << 4.0f << 0.0f << 500.0;
+        // For this letter, A then "0 00" sums to another width four at a time than
+        // one at a time: sums that start from a width that is not exact go one by one.
+        QTest::newRow("a line's width not 64ths, then exact steps") << 3.46875f << 0x1.61378ap+1f << 5.25f << 0.0f << 937.0;
+        QTest::newRow("negative spacing") << 8.0f << 9.0f << 4.0f << -2.0f << 300.0;
+        QTest::newRow("steps too big to sum exactly") << 20000.0f << 8.0f << 8.0f << 0.0f << 70000.0;
+        QTest::newRow("narrow: a few characters a line") << 8.0f << 8.5f << 4.0f << 0.0f << 30.0;
+    }
+    void layoutEqualsThePlainRuleForAnyAdvances()
+    {
+        QFETCH(float, digit);
+        QFETCH(float, letter);
+        QFETCH(float, blank);
+        QFETCH(float, spacing);
+        QFETCH(double, area);
+        QHash<char32_t, float> widths{{Wide, 150}, {0, 0}, {U' ', blank}, {U'\u4e00', 16.25f}};
+        for (char32_t c = '0'; c <= '9'; ++c)
+            widths.insert(c, digit);
+        for (char32_t c = 'A'; c <= 'Z'; ++c)
+            widths.insert(c, letter);
+        QRandomGenerator rng(20270105);
+        const QString alphabet = QString::fromUcs4(U"0123456789ABCDEF0123456789ABCDEF      GHIJ\n\u4e00W") + QChar(0);
+        QString s;
+        while (s.size() < CharStore::ChunkSize + 5000) {
+            if (rng.bounded(50) == 0) {
+                // A line that starts with a letter, then digits and blanks.
+                s += QStringLiteral("\nA0 00\n");
+            } else if (rng.bounded(3) == 0) {
+                // A hexadecimal stretch, as a hex display shows it.
+                for (int k = int(rng.bounded(400)); k-- > 0;)
+                    s += QString::asprintf("%02X ", uint(rng.bounded(256)));
+            } else {
+                s += alphabet[int(rng.bounded(alphabet.size()))];
+            }
+        }
+        for (bool smart : {true, false}) {
+            auto model = [&] {
+                auto m = std::make_unique<TextServices>(std::make_shared<FakeMeasurer>(widths));
+                m->TextUISize = QSizeF(area, 200);
+                m->IsIntelligentbreak = smart;
+                m->SetCharacterSpacing(spacing);
+                return m;
+            };
+            auto whole = model();
+            whole->AppendText(s);
+            QVERIFY(whole->UpdataLines(0));
+            const std::vector<LineType> plain = plainLayout(*whole);
+            if (allLines(*whole) != plain)
+                QFAIL(qPrintable(QString("whole text (smart %1) differs").arg(smart)));
+            auto steps = model();
+            for (qsizetype off = 0; off < s.size();) {
+                const qsizetype n = std::min(s.size() - off, qsizetype(rng.bounded(3000)) + 1);
+                std::vector<TxtStringType> texts(1);
+                texts[0].Txt = s.mid(off, n);
+                steps->AppendTexts(texts);
+                off += n;
+            }
+            if (allLines(*steps) != plain)
+                QFAIL(qPrintable(QString("steps (smart %1) differ").arg(smart)));
+        }
+    }
+
     // A layout in pieces started from the view pool's only thread still finishes.
     void piecesFinishOnAFullPool()
     {
