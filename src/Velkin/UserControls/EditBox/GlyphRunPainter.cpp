@@ -27,19 +27,25 @@ constexpr std::size_t MaxTilesPerShape = 8;
 // of glyphs, each with a few offsets).
 constexpr std::size_t MaxShapes = 2048;
 
-// Bits of the pixels of a box that differ from colour c under its mask (0: all
-// equal c). Rows are `stride` pixels, a multiple of 4, the mask 0 past the box.
-quint32 differsUnder(const uchar *bits, qsizetype bpl, const quint32 *m, int stride, int h, quint32 c)
+// Puts src into the box where the mask is set, keeping the old pixels in saved,
+// and returns the bits in which the old pixels under the mask differed from
+// colour c (0: they were all c). Rows are `stride` pixels, a multiple of 4, the
+// mask 0 past the box. One pass: the image is read and written once.
+quint32 copyUnder(uchar *bits, qsizetype bpl, const quint32 *m, const quint32 *src, quint32 *saved, int stride,
+                  int h, quint32 c)
 {
 #ifdef __SSE2__
     const __m128i cc = _mm_set1_epi32(int(c));
     __m128i v = _mm_setzero_si128();
-    for (int r = 0; r < h; ++r, m += stride) {
-        const auto *d = reinterpret_cast<const quint32 *>(bits + bpl * r);
+    for (int r = 0; r < h; ++r, m += stride, src += stride, saved += stride) {
+        auto *d = reinterpret_cast<quint32 *>(bits + bpl * r);
         for (int i = 0; i < stride; i += 4) {
             const __m128i dd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
             const __m128i mm = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + i));
+            const __m128i ss = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
             v = _mm_or_si128(v, _mm_and_si128(_mm_xor_si128(dd, cc), mm));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(saved + i), dd);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_or_si128(_mm_andnot_si128(mm, dd), _mm_and_si128(ss, mm)));
         }
     }
     v = _mm_or_si128(v, _mm_srli_si128(v, 8));
@@ -47,32 +53,22 @@ quint32 differsUnder(const uchar *bits, qsizetype bpl, const quint32 *m, int str
     return quint32(_mm_cvtsi128_si32(v));
 #else
     quint32 acc = 0;
-    for (int r = 0; r < h; ++r, m += stride) {
-        const auto *d = reinterpret_cast<const quint32 *>(bits + bpl * r);
-        for (int i = 0; i < stride; ++i)
+    for (int r = 0; r < h; ++r, m += stride, src += stride, saved += stride) {
+        auto *d = reinterpret_cast<quint32 *>(bits + bpl * r);
+        for (int i = 0; i < stride; ++i) {
             acc |= (d[i] ^ c) & m[i];
+            saved[i] = d[i];
+            d[i] = (d[i] & ~m[i]) | (src[i] & m[i]);
+        }
     }
     return acc;
 #endif
 }
 
-// The box's pixels become src where the mask is set.
-void copyUnder(uchar *bits, qsizetype bpl, const quint32 *m, const quint32 *src, int stride, int h)
+void restore(uchar *bits, qsizetype bpl, const quint32 *saved, int stride, int h)
 {
-    for (int r = 0; r < h; ++r, m += stride, src += stride) {
-        auto *d = reinterpret_cast<quint32 *>(bits + bpl * r);
-#ifdef __SSE2__
-        for (int i = 0; i < stride; i += 4) {
-            const __m128i dd = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-            const __m128i mm = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m + i));
-            const __m128i ss = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_or_si128(_mm_andnot_si128(mm, dd), _mm_and_si128(ss, mm)));
-        }
-#else
-        for (int i = 0; i < stride; ++i)
-            d[i] = (d[i] & ~m[i]) | (src[i] & m[i]);
-#endif
-    }
+    for (int r = 0; r < h; ++r, saved += stride)
+        std::copy(saved, saved + stride, reinterpret_cast<quint32 *>(bits + bpl * r));
 }
 } // namespace
 
@@ -281,9 +277,13 @@ bool GlyphRunPainter::blit(const Target &t, const GlyphInfo &g, double x, double
     // The colour under the ink must be one colour: the tile holds the glyph
     // blended over exactly that.
     const QRgb background = reinterpret_cast<const quint32 *>(bits + bpl * s.firstInk.y())[s.firstInk.x()];
-    if (differsUnder(bits, bpl, mask, w, h, background))
+    const quint32 *tile = tileOf(g, fraction, shapeAt, color, background, format).data();
+    m_saved.resize(s.mask.size());
+    if (copyUnder(bits, bpl, mask, tile, m_saved.data(), w, h, background)) {
+        // The ink met other ink: QPainter blends it over what is there.
+        restore(bits, bpl, m_saved.data(), w, h);
         return false;
-    copyUnder(bits, bpl, mask, tileOf(g, fraction, shapeAt, color, background, format).data(), w, h);
+    }
     ++m_counts.tiled;
     return true;
 }

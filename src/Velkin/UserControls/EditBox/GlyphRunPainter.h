@@ -110,5 +110,6 @@ private:
     std::vector<int> m_shapeIndex; // slot * 64 + fraction -> m_shapes index (-1: not yet)
     std::vector<Shape> m_shapes;
     int m_tileFormat = -1;
+    std::vector<quint32> m_saved; // the pixels under a tile, while it is being put in
     Counts m_counts;
 };
