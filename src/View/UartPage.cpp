@@ -186,6 +186,7 @@ void UartPage::Current_Suspending()
 
 void UartPage::wireEvents()
 {
+    connect(ReadEditBox, &EditBox::FrameStepped, this, &UartPage::ReadEditBox_FrameStepped);
     connect(SerialPortBtn, &QPushButton::clicked, this, &UartPage::SerialPortBtn_Click);
     connect(ComListView, &QListWidget::itemClicked, this, &UartPage::ComListView_Tapped);
     connect(BtnIsCom, &QPushButton::clicked, this, &UartPage::BtnIsCom_Click);
@@ -331,6 +332,9 @@ void UartPage::setPaused(bool paused)
     SetBtnRunPansedText(paused);
     // Ending the pause lets the held-back text through.
     ReadEditBox->SetIsPauseAddText(paused);
+    // A paused view shows no frame for the counts waiting for one.
+    if (paused && std::exchange(m_countersOnViewFrame, false))
+        m_counterFrame->Request();
 }
 
 void UartPage::SetBtnRunPansedText(std::optional<bool> paused)
@@ -349,6 +353,8 @@ void UartPage::LbtnClear_Click()
         m_serialPort->SetReadByteCounter(0);
     }
     ReadEditBox->ClearAsync();
+    // The text the counts waited for is gone with its frame.
+    m_countersOnViewFrame = false;
     m_receive.ViewCleared();
     m_serialPort->SetSendByteCounter(0);
     m_vm.SetSendBytesNb(0);

@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <functional>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QPointer>
@@ -204,16 +205,20 @@ private:
     // Once per frame: shows the received texts unless the view is still busy.
     void receiveUiStep();
     // Takes every received text waiting and shows it in one append.
-    void showReceived();
+    // streamPace: a step of the page's clock at a stream's interval.
+    void showReceived(bool streamPace = false);
     // The counter and the save-file line.
     void refreshCounters();
+    // The view showed a frame: counts waiting for it go with it.
+    void ReadEditBox_FrameStepped();
     // Received text read before other output goes to the view first.
     void flushReceived();
     void EncodeType_EncodeChanged();
     void SetBrokenFrameByte();
     void TxtFrameTime_TextChanged();
     void BtnBrokenHelp_Click();
-    void appendToView(const QString &text, const std::optional<QColor> &colour);
+    // False when there was nothing to append.
+    bool appendToView(const QString &text, const std::optional<QColor> &colour);
 
     // Send.
     void SendBtn_Click() { SendData(); }
@@ -313,10 +318,14 @@ private:
     std::atomic<qsizetype> m_maxScriptPendingUnits{MaxScriptPendingUnits};
     quint64 m_readBytesTaken = 0;        // under m_pendingLock: reset with the read counter
     bool m_stepPosted = false;           // under m_pendingLock
+    bool m_readSinceStep = false;        // under m_pendingLock
     bool m_floodPosted = false;          // under m_pendingLock
     std::unique_ptr<FrameClock> m_receiveFrame;
     std::unique_ptr<FrameClock> m_counterFrame;
     bool m_inReceiveStep = false;
+    QElapsedTimer m_lastStep; // the page clock's last receive step
+    // New counts wait for the view's frame, which shows their text.
+    bool m_countersOnViewFrame = false;
     QString m_shownSaveLine;
 
     // Elements.

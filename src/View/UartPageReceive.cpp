@@ -80,6 +80,9 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
         m_peakPendingUnits = std::max(m_peakPendingUnits, m_pendingUnits);
     }
     m_readBytesTaken += quint64(e.Bytes.size());
+    m_readSinceStep = true;
+    // In a stream the next step is already on the page's clock (m_stepPosted
+    // stays set): the GUI thread is not woken for each step's first read.
     if (!std::exchange(m_stepPosted, true))
         QCoreApplication::postEvent(this, new ReceivedTextEvent, Qt::LowEventPriority);
     // A flood that fills a text of the view's step while the step waits for the
@@ -189,7 +192,8 @@ bool UartPage::IsReceivedShown()
         if (m_readBytesTaken < m_serialPort->ReadByteCounter() || !m_pendingTexts.empty() || m_stepPosted)
             return false;
     }
-    return !m_receiveFrame->IsPending() && !m_counterFrame->IsPending() && ReadEditBox->IsIdle();
+    return !m_receiveFrame->IsPending() && !m_counterFrame->IsPending() && !m_countersOnViewFrame
+           && ReadEditBox->IsIdle();
 }
 
 qsizetype UartPage::PendingUnits()
@@ -226,6 +230,10 @@ quint64 UartPage::ReceiveSteps() const
 
 void UartPage::receiveUiStep()
 {
+    // A step at the stream's interval, not one a flood brought forward.
+    const bool streamPace = m_receiveFrame->IntervalMs() > FrameClock::FrameIntervalMs && m_lastStep.isValid()
+                            && m_lastStep.elapsed() >= ReceiveStreamIntervalMs - FrameClock::FrameIntervalMs;
+    m_lastStep.start();
     const bool toScript = m_vm.IsUseRecriveJs() && RunReceiveScript;
     // While the view still works through earlier floods, the texts wait here
     // rather than piling up in its queue (a paused view keeps taking them).
@@ -234,21 +242,32 @@ void UartPage::receiveUiStep()
         m_counterFrame->Request();
         return;
     }
-    showReceived();
+    showReceived(streamPace);
 }
 
-void UartPage::showReceived()
+void UartPage::showReceived(bool streamPace)
 {
     const bool toScript = m_vm.IsUseRecriveJs() && RunReceiveScript;
     std::vector<QString> texts;
     quint64 dropped;
+    bool tookBytes;
+    // While data streams in, the next step goes on the clock now, at the stream
+    // interval, whether or not more comes: the read thread then has no step to
+    // post, which would wake the GUI thread once more per step. A step that
+    // finds nothing ends it.
+    bool nextOnClock;
     {
         QMutexLocker lock(&m_pendingLock);
         clearPendingLocked(&texts);
-        m_stepPosted = false;
+        nextOnClock = !texts.empty() && m_receiveFrame->IntervalMs() > FrameClock::FrameIntervalMs;
+        m_stepPosted = nextOnClock;
         m_floodPosted = false;
         dropped = std::exchange(m_scriptDroppedBytes, 0);
+        tookBytes = std::exchange(m_readSinceStep, false);
     }
+    if (nextOnClock)
+        m_receiveFrame->Request();
+    bool toView = false;
     m_inReceiveStep = true;
     // The script fell behind: the user is told once it has caught up (a step
     // with nothing dropped since the last one), once for the whole episode.
@@ -269,7 +288,8 @@ void UartPage::showReceived()
                 // A buffer little of which is used goes as a copy of its own, so
                 // that a view that holds its texts (paused) does not hold buffers.
                 const QString &t = texts[i++];
-                appendToView(t.size() >= PendingTextUnits / 4 ? t : QString(t.constData(), t.size()), std::nullopt);
+                toView |= appendToView(t.size() >= PendingTextUnits / 4 ? t : QString(t.constData(), t.size()),
+                                       std::nullopt);
                 continue;
             }
             // Texts of one read each (the script box is checked but no script
@@ -279,13 +299,13 @@ void UartPage::showReceived()
             while (end < texts.size() && !isBuffer(texts[end]) && n + texts[end].size() <= PendingTextUnits)
                 n += texts[end++].size();
             if (end == i + 1) {
-                appendToView(texts[i], std::nullopt);
+                toView |= appendToView(texts[i], std::nullopt);
             } else {
                 QString joined;
                 joined.reserve(n);
                 for (std::size_t k = i; k < end; ++k)
                     joined += texts[k];
-                appendToView(joined, std::nullopt);
+                toView |= appendToView(joined, std::nullopt);
             }
             i = end;
         }
@@ -298,7 +318,26 @@ void UartPage::showReceived()
         }
     }
     m_inReceiveStep = false;
-    m_counterFrame->Request();
+    // Paced here already, the text shows in the view's frame right after it
+    // is laid out, rather than waiting for the view's own stream interval.
+    if (streamPace && toView)
+        ReadEditBox->ShowNextBatchAtOnce();
+    if (!tookBytes)
+        return;
+    // New counts show with the text they count, in the view's next frame: one
+    // window update for both. Steps that give the view nothing to show (a
+    // script, a pause, part of a character) have the counters' own clock.
+    if (toView && !ReadEditBox->IsPauseAddText())
+        m_countersOnViewFrame = true;
+    else
+        m_counterFrame->Request();
+}
+
+void UartPage::ReadEditBox_FrameStepped()
+{
+    if (std::exchange(m_countersOnViewFrame, false))
+        m_counterFrame->Request();
+    m_counterFrame->Flush();
 }
 
 void UartPage::refreshCounters()
@@ -321,15 +360,16 @@ void UartPage::flushReceived()
         showReceived();
 }
 
-void UartPage::appendToView(const QString &text, const std::optional<QColor> &colour)
+bool UartPage::appendToView(const QString &text, const std::optional<QColor> &colour)
 {
     if (text.isEmpty())
-        return;
+        return false;
     {
         QMutexLocker lock(&m_receive.Lock());
         m_receive.NoteViewTextLocked(text);
     }
     ReadEditBox->AppendAsync(text, true, colour);
+    return true;
 }
 
 void UartPage::WriteToReciveBox(const QString &text, const QString &colourName)

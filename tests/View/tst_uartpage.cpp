@@ -15,6 +15,7 @@
 #include "Velkin/UserControls/ToastPopup.h"
 #include "Velkin/foundation/AppConfig.h"
 #include "Velkin/foundation/AppLifecycle.h"
+#include "Velkin/foundation/FrameClock.h"
 #include "Velkin/foundation/ResourceText.h"
 #include "Velkin/ports/BackgroundExtendedRunning.h"
 #include "Velkin/ports/EncodeType.h"
@@ -22,6 +23,7 @@
 #include "Velkin/ports/SerialPort.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -53,6 +55,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
 
 // The terminal page end to end: a pty stands in for the device, the page is
@@ -421,6 +424,119 @@ private slots:
         QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
         const QString fault = newestShownFault(rig.page.get(), came);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A line streaming at 150 KiB/s in 2 KiB bursts, as an adapter hands them
+    // over: once the stream runs at its interval, each step of the page costs
+    // the GUI thread one wake-up (its clock), not one more for the step's first
+    // read, the view's own clock or the counters'; and a new count reaches the
+    // window with the text it counts, one window update per frame.
+    void streamWakesTheGuiOncePerStep_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("text") << false;
+        QTest::newRow("hex") << true;
+    }
+    void streamWakesTheGuiOncePerStep()
+    {
+        QFETCH(bool, hex);
+        Rig rig;
+        rig.makePage();
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        if (hex)
+            rig.el<UartCheckBox>("ChkHexShow")->click();
+        auto *view = rig.el<EditBox>("ReadEditBox");
+        QVERIFY(spinUntil([&] { return allShown(rig, 0); }));
+        constexpr int Burst = 2048;
+        constexpr double Rate = 150 * 1024;
+        // Each burst goes out at 4 MB/s, then the line rests for the rest of
+        // its time at the average rate.
+        UartPacedWriter line(pty.masterFd(), 4e6);
+        const int rest = int(Burst * (4e6 / Rate)) - Burst;
+        QByteArray sent;
+        for (int i = 0; sent.size() < 3 * Rate; ++i) {
+            QByteArray burst;
+            while (burst.size() < Burst)
+                burst += QStringLiteral("%1 温度=23.5 abcdefghijklmnopqrstuvwxyz\r\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+            burst.truncate(Burst);
+            sent += burst;
+            line.Add(burst, rest);
+        }
+        // Times the loop slept and was woken (outside any event's handler: a
+        // handler's waits for a lock or a pool are not the loop's).
+        struct Wakes : QObject
+        {
+            QObject *window, *counter;
+            bool on = false, inPass = false;
+            qint64 atBlock = 0, wakes = 0;
+            int updates = 0, counterPaints = 0;
+            static qint64 switches()
+            {
+                rusage u;
+                getrusage(RUSAGE_THREAD, &u);
+                return qint64(u.ru_nvcsw);
+            }
+            void passBegins()
+            {
+                if (std::exchange(inPass, false) && on)
+                    wakes += switches() - atBlock;
+            }
+            void aboutToBlock()
+            {
+                passBegins();
+                atBlock = switches();
+                inPass = true;
+            }
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                passBegins();
+                if (on && o == window && e->type() == QEvent::UpdateRequest)
+                    ++updates;
+                if (on && o == counter && e->type() == QEvent::Paint)
+                    ++counterPaints;
+                return false;
+            }
+        } log;
+        log.window = rig.page->window();
+        log.counter = rig.el<QLabel>("ReadCounterTxt");
+        QEventLoop loop;
+        // The warm-up of a stream steps every frame; measured are the steps at
+        // the stream's interval, from the third on, to the last.
+        const quint64 firstStep = rig.page->ReceiveSteps();
+        quint64 stepsOn = 0, framesOn = 0;
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            log.aboutToBlock();
+            if (!log.on && rig.page->ReceiveSteps() > firstStep && view->DataFrames() > 0
+                && rig.page->ReceiveSteps() - firstStep >= 3 + FrameClock::StreamAfterMs / FrameClock::FrameIntervalMs) {
+                log.on = true;
+                stepsOn = rig.page->ReceiveSteps();
+                framesOn = view->DataFrames();
+            }
+            if (line.IsDone() && allShown(rig, sent.size()))
+                loop.quit();
+        });
+        qApp->installEventFilter(&log);
+        line.Start();
+        loop.exec();
+        qApp->removeEventFilter(&log);
+        QCOMPARE(line.Refused(), 0);
+        QVERIFY(log.on);
+        const qint64 steps = qint64(rig.page->ReceiveSteps() - stepsOn);
+        const qint64 frames = qint64(view->DataFrames() - framesOn);
+        QVERIFY2(steps >= 6, qPrintable(QStringLiteral("%1 steps").arg(steps)));
+        // One for each step, one for a timer of the page's that happens to run,
+        // one for the read that ends the stream.
+        QVERIFY2(log.wakes <= steps + 2,
+                 qPrintable(QStringLiteral("%1 wake-ups for %2 steps").arg(log.wakes).arg(steps)));
+        QVERIFY2(log.updates <= frames + 1,
+                 qPrintable(QStringLiteral("%1 window updates for %2 frames of the view, %3 counter paints")
+                                .arg(log.updates)
+                                .arg(frames)
+                                .arg(log.counterPaints)));
+        QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QString::number(sent.size()));
+        if (!hex)
+            QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
     }
 
     // A new count repaints its label and relays out nothing, unless it needs

@@ -181,6 +181,11 @@ public:
     QFuture<bool> BookmarkJumpAsync(int index, const QString &text);
     void FlipPage(FilpType type);
 
+    // The next batch of appended text shows at once, not at the view's own next
+    // frame: its caller paced it already (a page's receive step in a stream).
+    // Two clocks of one interval in a row would show it up to an interval late,
+    // and wake the thread once for each.
+    void ShowNextBatchAtOnce() { m_nextBatchAtOnce = true; }
     // True when nothing is queued or in flight (the view shows everything it got).
     bool IsIdle() const;
     // Frames shown for appended text so far: however many texts arrive, at most
@@ -208,6 +213,11 @@ public:
     bool isTouchSelectCursorShow = false;
     QPointF TouchSelectRingPoint;
     bool IsShowArea = false;
+
+signals:
+    // A frame of appended text was laid out and its repaint requested: what
+    // changes with the text (its counters) changes in the same window update.
+    void FrameStepped();
 
 protected:
     // After a frame's appended text: moves what is still shown and repaints only
@@ -337,6 +347,7 @@ private:
     qint64 m_jobProgressTotal = 0;
 
     FrameClock m_viewFrame{[this] { viewFrameStep(); }};
+    bool m_nextBatchAtOnce = false;
     bool m_scrollToEndPending = false;
     bool m_inFrameStep = false;
     // Absolute index of the first character whose line changed since the last frame (-1: none).

@@ -167,6 +167,8 @@ void EditBox::finishBatch(int added, bool toBottom)
     }
     // Scroll range, scrolling and painting follow the display, not the reads.
     m_viewFrame.Request();
+    if (std::exchange(m_nextBatchAtOnce, false))
+        m_viewFrame.Flush();
     // But the scroll bar appearing narrows the text: that layout goes before
     // more text is laid out at the old width.
     if (verticalScrollBar()->maximum() == 0 && Text.LinesLength() * Text.LineHeight() > Text.TextUISize.height())
@@ -184,6 +186,7 @@ void EditBox::viewFrameStep()
     }
     m_inFrameStep = false;
     repaintChanged();
+    emit FrameStepped();
 }
 
 QRect EditBox::textBand() const
