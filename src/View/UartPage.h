@@ -3,6 +3,7 @@
 #include "UserControls/ExCommandHost.h"
 #include "Velkin/UserControls/EditBox/KeptTail.h"
 
+#include "View/CountLabel.h"
 #include "View/UartReceivePath.h"
 #include "View/UartSaveFile.h"
 #include "View/VmModel.h"
@@ -388,8 +389,8 @@ public:
     QLabel *TxtSaveFilePath = nullptr;
     QPushButton *LbtnSaveToFile = nullptr;
 
-    QLabel *ReadCounterTxt = nullptr;
-    QLabel *SendCounterTxt = nullptr;
+    CountLabel *ReadCounterTxt = nullptr;
+    CountLabel *SendCounterTxt = nullptr;
     QPushButton *BtnResetCount = nullptr;
 
     QWidget *ExCommandGrid = nullptr;

@@ -24,16 +24,6 @@ void selectItem(QComboBox *box, const QString &value)
     box->setCurrentIndex(box->findText(value));
 }
 
-// A counter changes a few times a second while data flows. Held at a fixed size
-// that only grows, a new value repaints the label alone; otherwise each one
-// relays out every layout up to the window.
-void setCounter(QLabel *label, quint64 value)
-{
-    label->setText(QString::number(value));
-    const QSize hint = label->sizeHint();
-    label->setFixedSize(std::max(label->minimumWidth(), hint.width()), hint.height());
-}
-
 void setToggle(QToolButton *b, std::optional<bool> v)
 {
     b->setChecked(v.value_or(false));
@@ -120,9 +110,9 @@ void UartPageBindings::vmChanged(const QString &name)
     if (all || name == QLatin1String("TipReceiveJs"))
         p->CmbReceiveJs->setToolTip(vm->TipReceiveJs());
     if (all || name == QLatin1String("ReadBytesNb"))
-        setCounter(p->ReadCounterTxt, vm->ReadBytesNb());
+        p->ReadCounterTxt->SetCount(vm->ReadBytesNb());
     if (all || name == QLatin1String("SendBytesNb"))
-        setCounter(p->SendCounterTxt, vm->SendBytesNb());
+        p->SendCounterTxt->SetCount(vm->SendBytesNb());
     const auto shown = [](bool checked) {
         return IsCheckedToVisibilityConverter().Convert(checked).value<Visibility>() == Visibility::Visible;
     };

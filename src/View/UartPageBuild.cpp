@@ -277,11 +277,11 @@ QWidget *UartPage::buildCounterArea()
     auto *box = new QWidget;
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
-    ReadCounterTxt = named<QLabel>("ReadCounterTxt", QStringLiteral("0"));
-    SendCounterTxt = named<QLabel>("SendCounterTxt", QStringLiteral("0"));
+    ReadCounterTxt = named<CountLabel>("ReadCounterTxt", QStringLiteral("0"));
+    SendCounterTxt = named<CountLabel>("SendCounterTxt", QStringLiteral("0"));
     // Counts change with the data: an opaque label repaints alone, where a
     // transparent one repaints every widget behind it up to the window.
-    for (QLabel *counter : {ReadCounterTxt, SendCounterTxt})
+    for (CountLabel *counter : {ReadCounterTxt, SendCounterTxt})
         counter->setAutoFillBackground(true);
     BtnResetCount = linkButton("BtnResetCount");
     l->addWidget(caption("ReadCounter"));

@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -54,9 +55,24 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <dlfcn.h>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
+
+// Text measured through font metrics (what a label's size hint costs), counted
+// where Qt's widgets ask for it: the definition here comes before Qt's own for
+// the libraries this program loads.
+static std::atomic<int> TextMeasures{0};
+QRect QFontMetrics::boundingRect(const QRect &rect, int flags, const QString &text, int tabStops, int *tabArray) const
+{
+    ++TextMeasures;
+    using Real = QRect (*)(const QFontMetrics *, const QRect &, int, const QString &, int, int *);
+    static const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZNK12QFontMetrics12boundingRectERK5QRectiRK7QStringiPi"));
+    return real(this, rect, flags, text, tabStops, tabArray);
+}
 
 // The terminal page end to end: a pty stands in for the device, the page is
 // driven by its element names.
@@ -537,6 +553,48 @@ private slots:
         QCOMPARE(rig.el<QLabel>("ReadCounterTxt")->text(), QString::number(sent.size()));
         if (!hex)
             QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
+    }
+
+    // A new count of as many digits is not measured again (QLabel's size hint
+    // lays its text out three times); the label still holds the whole number,
+    // and the counter row looks as a fresh rendering of it does.
+    void newCountsOfAsManyDigitsAreNotMeasured_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1000, 700);
+        QTest::newRow("narrow") << QSize(700, 900);
+    }
+    void newCountsOfAsManyDigitsAreNotMeasured()
+    {
+        QFETCH(QSize, size);
+        Rig rig;
+        rig.makePage();
+        rig.page->resize(size);
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        auto *counter = rig.el<QLabel>("ReadCounterTxt");
+        qint64 sent = 0;
+        auto receive = [&] {
+            QVERIFY(pty.writeMaster(QByteArray(100, 'x')));
+            sent += 100;
+            QVERIFY(spinUntil([&] { return counter->text() == QString::number(sent) && allShown(rig, sent); }));
+        };
+        receive();
+        const QSize fitted = counter->size();
+        const int before = TextMeasures.load();
+        for (int i = 0; i < 8; ++i) // 200 .. 900
+            receive();
+        QCOMPARE(TextMeasures.load() - before, 0);
+        QCOMPARE(counter->size(), fitted);
+        receive(); // 1000: one digit more
+        QVERIFY(TextMeasures.load() > before);
+        // The label keeps the widest size its counts asked for.
+        const QSize hint = counter->sizeHint();
+        QCOMPARE(counter->size(), QSize(std::max(fitted.width(), hint.width()), hint.height()));
+        QCOMPARE(counter->text(), QStringLiteral("1000"));
+        // The row relays out for the wider count: on screen once it is painted.
+        QWidget *row = counter->parentWidget();
+        QVERIFY(spinUntil([&] { return onScreen(row) == rendered(row); }));
     }
 
     // A new count repaints its label and relays out nothing, unless it needs
