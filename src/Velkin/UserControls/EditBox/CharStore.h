@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include <sys/mman.h>
 
 // The characters of the text in fixed-size chunks: appending never moves what is
 // stored, and dropping the front frees whole chunks, so neither costs more than
@@ -121,10 +124,31 @@ private:
     {
         m_owned.push_back(std::make_unique_for_overwrite<char32_t[]>(std::size_t(ChunkSize)));
         m_ptrs.push_back(m_owned.back().get());
+        // A text that grows past its largest size so far is given fresh memory:
+        // its pages are asked for at once rather than faulted in one at a time as
+        // the chunk fills. A text at its bound reuses the chunks it dropped.
+        if (m_ptrs.size() > m_peakChunks) {
+            m_peakChunks = m_ptrs.size();
+            prefault(m_ptrs.back(), ChunkSize * qint64(sizeof(char32_t)));
+        }
+    }
+    static void prefault(void *p, qint64 bytes)
+    {
+#if defined(MADV_POPULATE_WRITE)
+        constexpr std::uintptr_t Page = 4096;
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + Page - 1) & ~(Page - 1);
+        const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + std::uintptr_t(bytes)) & ~(Page - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); // older kernels: EINVAL, no harm
+#else
+        Q_UNUSED(p);
+        Q_UNUSED(bytes);
+#endif
     }
 
     std::deque<std::unique_ptr<char32_t[]>> m_owned;
     std::vector<char32_t *> m_ptrs;
     qint64 m_head = 0; // offset of character 0 in the first chunk
     qint64 m_size = 0;
+    std::size_t m_peakChunks = 0;
 };

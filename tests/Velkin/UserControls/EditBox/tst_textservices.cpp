@@ -11,6 +11,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 constexpr char32_t Wide = U'W'; // 150 units: wider than the 100-unit area
 
@@ -366,6 +369,29 @@ private slots:
             check(CharStore::ChunkSize - 7, cut);
             check(5, cut);
         }
+    }
+
+    // A text that grows asks for a new chunk's pages at once rather than taking
+    // a page fault for each of them as it fills the chunk.
+    void newChunkPagesAreThereAtOnce()
+    {
+        const long page = sysconf(_SC_PAGESIZE);
+        std::vector<char> probe(std::size_t(page) * 2);
+        const std::uintptr_t probePage = (reinterpret_cast<std::uintptr_t>(probe.data()) + std::uintptr_t(page) - 1)
+                                         & ~std::uintptr_t(page - 1);
+        if (madvise(reinterpret_cast<void *>(probePage), std::size_t(page), MADV_POPULATE_WRITE) != 0)
+            QSKIP("this kernel cannot populate pages on request");
+        CharStore store;
+        const char32_t one = U'a';
+        store.append(&one, 1);
+        QCOMPARE(store.size(), 1);
+        const auto chunk = reinterpret_cast<std::uintptr_t>(store.Chunks()[0]);
+        const std::uintptr_t from = (chunk + std::uintptr_t(page) - 1) & ~std::uintptr_t(page - 1);
+        const std::uintptr_t to = (chunk + CharStore::ChunkSize * sizeof(char32_t)) & ~std::uintptr_t(page - 1);
+        std::vector<unsigned char> resident((to - from) / std::uintptr_t(page));
+        QCOMPARE(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
+        const auto missing = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); });
+        QCOMPARE(missing, 0);
     }
 
     void largeStringInPiecesEqualsOnePiece()
