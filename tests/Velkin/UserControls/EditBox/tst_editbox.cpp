@@ -57,6 +57,18 @@ struct LoopProbe
     int lastLength = 0;
 };
 
+// A view at geometry in a shown window with room around it, without focus (no
+// caret blinking between two pictures).
+EditBox *boxInWindow(QWidget &window, QRect geometry)
+{
+    window.resize(geometry.right() + 25, geometry.bottom() + 20);
+    auto *box = new EditBox(&window);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setGeometry(geometry);
+    window.show();
+    return box;
+}
+
 int countPixels(const QImage &img, auto pred)
 {
     int n = 0;
@@ -598,11 +610,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, select);
         QWidget window;
-        window.resize(width + 61, 343);
-        auto *box = new EditBox(&window);
-        box->setFocusPolicy(Qt::NoFocus); // no caret blinking between the pictures
-        box->setGeometry(37, 23, width, 301);
-        window.show();
+        EditBox *box = boxInWindow(window, QRect(37, 23, width, 301));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (size > 0)
             box->SetFont(box->font().family(), size);
@@ -646,11 +654,7 @@ private slots:
     void streamedFramesCopyGlyphsFromTiles()
     {
         QWidget window;
-        window.resize(700, 420);
-        auto *box = new EditBox(&window);
-        box->setFocusPolicy(Qt::NoFocus);
-        box->setGeometry(10, 10, 680, 400);
-        window.show();
+        EditBox *box = boxInWindow(window, QRect(10, 10, 680, 400));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         qint64 tiled = 0, painted = 0;
         for (int frame = 0; frame < 6; ++frame) {
