@@ -147,6 +147,9 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
                 // is summed, so a prefix sum gives the very figures of the loop below.
                 if (i + 4 <= stop && run[i - runStart] < 256 && Latin1Widths::IsExactSum(w)) {
                     const std::array<float, 256> &steps = width.Steps();
+                    // The width so far in every lane: it goes from step to step in
+                    // a register.
+                    __m128 wv = _mm_set1_ps(w);
                     for (; i + 4 <= stop; i += 4) {
                         const char32_t *p = run + (i - runStart);
                         const __m128i cs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -155,22 +158,23 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
                         const __m128 a = _mm_setr_ps(steps[p[0]], steps[p[1]], steps[p[2]], steps[p[3]]);
                         __m128 sum = _mm_add_ps(a, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));
                         sum = _mm_add_ps(sum, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(sum), 8)));
-                        sum = _mm_add_ps(sum, _mm_set1_ps(w));
+                        sum = _mm_add_ps(sum, wv);
                         // Also false for NaN: a step that is not exact or not known yet.
                         if (_mm_movemask_ps(_mm_cmplt_ps(sum, areaBound)) != 0xF)
                             break;
-                        alignas(16) float widths[4];
-                        _mm_store_ps(widths, sum);
                         if (const int blanks = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(cs, space)))) {
                             const int j = 31 - __builtin_clz(unsigned(blanks));
                             if (i + j >= blankFrom) {
+                                alignas(16) float widths[4];
+                                _mm_store_ps(widths, sum);
                                 blankAt = i + j;
                                 blankWidth = widths[j];
                             }
                         }
-                        w = widths[3];
+                        wv = _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3));
                         length += 4;
                     }
+                    w = _mm_cvtss_f32(wv);
                 }
 #endif
                 for (; i < stop; ++i) {
