@@ -79,14 +79,18 @@ std::chrono::nanoseconds SerialReadLoop::HoldLimit() const
     return std::chrono::nanoseconds(m_state->holdLimitNs.load(std::memory_order_relaxed));
 }
 
-std::chrono::nanoseconds SerialReadLoop::HoldAfter(std::chrono::nanoseconds limit, std::chrono::nanoseconds seen,
-                                                   qint64 bytes, bool bufferFilled)
+std::chrono::nanoseconds SerialReadLoop::HoldPace::After(Clock::time_point lastRead, qint64 bytes, bool filled,
+                                                         std::chrono::nanoseconds limit)
 {
     using std::chrono::nanoseconds;
-    if (limit < MinHold || bytes <= 0 || bufferFilled)
-        return nanoseconds(0);
     // A line idle for longer than the limit tells nothing of its rate.
-    const nanoseconds hold = std::min(limit, std::min(seen, limit) * HoldBytes / nanoseconds::rep(bytes));
+    const nanoseconds seen = m_previous ? std::min(nanoseconds(lastRead - *m_previous), limit) : limit;
+    m_previous = lastRead;
+    if (filled)
+        m_filledAt = lastRead;
+    if (limit < MinHold || bytes <= 0 || (m_filledAt && lastRead - *m_filledAt < FloodSpell))
+        return nanoseconds(0);
+    const nanoseconds hold = std::min(limit, seen * HoldBytes / nanoseconds::rep(bytes));
     return hold >= MinHold ? hold : nanoseconds(0);
 }
 
@@ -143,12 +147,11 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     // One array for every piece: a handler that keeps the bytes shares it, and
     // the next piece then goes into a fresh copy (data() detaches).
     QByteArray piece;
-    // What the reads since the last wait brought, and since when: the rate the
-    // line runs at, which bounds the next hold.
+    // What the reads since the last wait brought: with the time since the reads
+    // before, the rate the line runs at, which bounds the next hold.
     qint64 cycleBytes = 0;
-    Clock::time_point cycleFrom = previous;
     bool cycleFull = false;
-    bool previousCycleFull = false;
+    SerialReadLoop::HoldPace pace;
     // Sleeps on the stop descriptor alone: false once the loop is to end.
     const auto holdFor = [&](std::chrono::nanoseconds hold) {
         s.holds.fetch_add(1, std::memory_order_relaxed);
@@ -195,17 +198,11 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
                         break; // nothing more, or a hang-up the next poll reports
                     handOn(n, Clock::now());
                 }
-                // A buffer filled in these reads or the ones before: the line
-                // floods, more may come at once.
-                const bool filled = cycleFull || n == ssize_t(sizeof buffer);
-                const auto hold = SerialReadLoop::HoldAfter(
-                    std::chrono::nanoseconds(s.holdLimitNs.load(std::memory_order_relaxed)),
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(previous - cycleFrom), cycleBytes,
-                    filled || previousCycleFull);
-                previousCycleFull = filled;
+                const auto hold =
+                    pace.After(previous, cycleBytes, cycleFull,
+                               std::chrono::nanoseconds(s.holdLimitNs.load(std::memory_order_relaxed)));
                 cycleFull = false;
                 cycleBytes = 0;
-                cycleFrom = previous;
                 if (hold.count() > 0 && !holdFor(hold))
                     return;
                 continue;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The receive loop of an open device on a thread of its own: poll on the device
 // and on an eventfd (no timeouts), data handed on in pieces of at most ChunkSize
@@ -16,8 +17,8 @@
 // While a line streams, the loop may wait a little before the next poll (the
 // hold), so that one wake-up takes what several of the line's deliveries
 // bring. A hold never lets more than HoldBytes gather at the rate the line was
-// seen to run, never comes soon after a read that filled the buffer (the line
-// floods), and is off unless SetHoldLimit gives it a limit.
+// seen to run, never comes while reads fill the buffer (the line floods), and
+// is off unless SetHoldLimit gives it a limit (HoldPace).
 class SerialReadLoop
 {
 public:
@@ -58,11 +59,25 @@ public:
     // Holds taken so far.
     quint64 Holds() const;
     std::chrono::nanoseconds HoldLimit() const;
-    // The hold after the reads that followed a wait: they brought bytes in seen
-    // (since the reads before the wait); none when a read filled the buffer in
-    // them or in the reads before (the line floods), none shorter than MinHold.
-    static std::chrono::nanoseconds HoldAfter(std::chrono::nanoseconds limit, std::chrono::nanoseconds seen,
-                                              qint64 bytes, bool bufferFilled);
+    // How long the loop holds after the reads that followed a wait: as long as
+    // HoldBytes take at the rate those reads show (the bytes they brought since
+    // the last read before the wait), within the limit; none shorter than
+    // MinHold, and none while the line floods: a read filled the buffer in the
+    // last FloodSpell.
+    class HoldPace
+    {
+    public:
+        using Clock = std::chrono::steady_clock;
+        static constexpr std::chrono::nanoseconds FloodSpell = std::chrono::milliseconds(100);
+        // lastRead: when the last of the reads was; filled: one of them filled
+        // the buffer.
+        std::chrono::nanoseconds After(Clock::time_point lastRead, qint64 bytes, bool filled,
+                                       std::chrono::nanoseconds limit);
+
+    private:
+        std::optional<Clock::time_point> m_previous;
+        std::optional<Clock::time_point> m_filledAt;
+    };
 
     struct State; // shared with the thread, which may outlive a detaching Stop
 

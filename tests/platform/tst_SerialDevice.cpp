@@ -190,36 +190,52 @@ private slots:
         QCOMPARE(loop.Reads(), quint64(1));
     }
 
+    // Each row: the reads after successive waits (when the last read was, what
+    // they brought, whether one filled the buffer) and the hold after each.
     void holdFollowsTheLineRate_data()
     {
-        using namespace std::chrono;
         QTest::addColumn<qint64>("limitUs");
-        QTest::addColumn<qint64>("seenUs");
-        QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<bool>("full");
-        QTest::addColumn<qint64>("holdUs");
-        // 1 KiB every 6.7 ms: two of them in one wake-up, half a tty's buffer.
-        QTest::newRow("stream") << qint64(16000) << qint64(6667) << qint64(1024) << false << qint64(13334);
-        QTest::newRow("stream, line-rate limit") << qint64(6827) << qint64(6667) << qint64(1024) << false
-                                                 << qint64(6827);
-        QTest::newRow("after an idle spell") << qint64(16000) << qint64(5000000) << qint64(12) << false
-                                             << qint64(16000);
-        QTest::newRow("a flood drained") << qint64(16000) << qint64(1000) << qint64(65546) << false << qint64(0);
-        QTest::newRow("more is waiting") << qint64(16000) << qint64(16000) << qint64(4096) << true << qint64(0);
-        QTest::newRow("shorter than worth it") << qint64(16000) << qint64(400) << qint64(1000) << false
-                                               << qint64(0);
-        QTest::newRow("off") << qint64(0) << qint64(6667) << qint64(1024) << false << qint64(0);
+        QTest::addColumn<QList<qint64>>("atUs");
+        QTest::addColumn<QList<qint64>>("bytes");
+        QTest::addColumn<QList<bool>>("filled");
+        QTest::addColumn<QList<qint64>>("holdUs");
+        using L = QList<qint64>;
+        using B = QList<bool>;
+        // 1 KiB every 6.7 ms: after the first, the time half a tty's buffer takes.
+        QTest::newRow("stream") << qint64(16000) << L{0, 6667, 13334} << L{1024, 1024, 1024} << B{false, false, false}
+                                << L{16000, 13334, 13334};
+        QTest::newRow("stream, line-rate limit")
+            << qint64(6827) << L{0, 6667} << L{1024, 1024} << B{false, false} << L{6827, 6827};
+        QTest::newRow("after an idle spell") << qint64(16000) << L{0, 5000000} << L{12, 12} << B{false, false}
+                                             << L{16000, 16000};
+        // A flood: reads that fill the buffer, then a few that do not, as the
+        // writer and the tty hand over; the line still floods until a whole spell
+        // has passed without a full read.
+        QTest::newRow("flood") << qint64(16000) << L{0, 5000, 10000, 60000, 150000}
+                               << L{65546, 300, 300, 300, 300} << B{true, false, false, false, false}
+                               << L{0, 0, 0, 0, 16000};
+        QTest::newRow("shorter than worth it")
+            << qint64(16000) << L{0, 400} << L{1000, 1000} << B{true, false} << L{0, 0};
+        QTest::newRow("shorter than worth it, no flood")
+            << qint64(16000) << L{0, 400} << L{20000, 1000} << B{false, false} << L{1638, 0};
+        QTest::newRow("off") << qint64(0) << L{0, 6667} << L{1024, 1024} << B{false, false} << L{0, 0};
     }
     void holdFollowsTheLineRate()
     {
         using namespace std::chrono;
         QFETCH(qint64, limitUs);
-        QFETCH(qint64, seenUs);
-        QFETCH(qint64, bytes);
-        QFETCH(bool, full);
-        QFETCH(qint64, holdUs);
-        const nanoseconds hold = SerialReadLoop::HoldAfter(microseconds(limitUs), microseconds(seenUs), bytes, full);
-        QCOMPARE(duration_cast<microseconds>(hold).count(), holdUs);
+        QFETCH(QList<qint64>, atUs);
+        QFETCH(QList<qint64>, bytes);
+        QFETCH(QList<bool>, filled);
+        QFETCH(QList<qint64>, holdUs);
+        SerialReadLoop::HoldPace pace;
+        const auto start = SerialReadLoop::HoldPace::Clock::now();
+        QList<qint64> holds;
+        for (qsizetype i = 0; i < atUs.size(); ++i)
+            holds << duration_cast<microseconds>(
+                         pace.After(start + microseconds(atUs[i]), bytes[i], filled[i], microseconds(limitUs)))
+                         .count();
+        QCOMPARE(holds, holdUs);
     }
 
     // A line that streams wakes the loop once per hold, not once per delivery;
