@@ -74,11 +74,6 @@ quint64 SerialReadLoop::Holds() const
     return m_state->holds.load(std::memory_order_relaxed);
 }
 
-std::chrono::nanoseconds SerialReadLoop::HoldLimit() const
-{
-    return std::chrono::nanoseconds(m_state->holdLimitNs.load(std::memory_order_relaxed));
-}
-
 std::chrono::nanoseconds SerialReadLoop::HoldPace::After(Clock::time_point lastRead, qint64 bytes, bool filled,
                                                          std::chrono::nanoseconds limit)
 {

@@ -7,7 +7,7 @@
 #include <optional>
 
 // The receive loop of an open device on a thread of its own: poll on the device
-// and on an eventfd (no timeouts), data handed on in pieces of at most ChunkSize
+// and on an eventfd (no timeouts but the hold below), data handed on in pieces of at most ChunkSize
 // bytes with the time between reads from a monotonic clock. The device is read
 // ReadSize bytes at a time (a tty's whole buffer): one system call for what a
 // line brings in at once, where reads of ChunkSize would take four or more. A hang-up (POLLHUP/POLLERR, or a
@@ -58,7 +58,6 @@ public:
     void SetHoldLimit(std::chrono::nanoseconds limit);
     // Holds taken so far.
     quint64 Holds() const;
-    std::chrono::nanoseconds HoldLimit() const;
     // How long the loop holds after the reads that followed a wait: as long as
     // HoldBytes take at the rate those reads show (the bytes they brought since
     // the last read before the wait), within the limit; none shorter than

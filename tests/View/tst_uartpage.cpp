@@ -124,6 +124,14 @@ class TstUartPage : public QObject
     }
 
     // Everything that came so far (sent bytes) is shown.
+    // The rows of a test that runs once on text and once on hexadecimal.
+    static void textAndHexRows()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("text") << false;
+        QTest::newRow("hex") << true;
+    }
+
     static bool allShown(Rig &rig, qsizetype sent)
     {
         return rig.port->ReadByteCounter() >= quint64(sent) && rig.page->IsReceivedShown();
@@ -396,12 +404,7 @@ private slots:
 
     // While paused, the view keeps for its resume only what its line limit can
     // show, however much comes; on resume it shows exactly the newest text.
-    void pausedViewKeepsOnlyWhatItCanShow_data()
-    {
-        QTest::addColumn<bool>("hex");
-        QTest::newRow("text") << false;
-        QTest::newRow("hex") << true;
-    }
+    void pausedViewKeepsOnlyWhatItCanShow_data() { textAndHexRows(); }
     void pausedViewKeepsOnlyWhatItCanShow()
     {
         QFETCH(bool, hex);
@@ -447,12 +450,7 @@ private slots:
     // the GUI thread one wake-up (its clock), not one more for the step's first
     // read, the view's own clock or the counters'; and a new count reaches the
     // window with the text it counts, one window update per frame.
-    void streamWakesTheGuiOncePerStep_data()
-    {
-        QTest::addColumn<bool>("hex");
-        QTest::newRow("text") << false;
-        QTest::newRow("hex") << true;
-    }
+    void streamWakesTheGuiOncePerStep_data() { textAndHexRows(); }
     void streamWakesTheGuiOncePerStep()
     {
         QFETCH(bool, hex);

@@ -35,6 +35,18 @@ int openAsNobody(const QString &path)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
+// A pty whose slave side is open as a serial device.
+struct OpenPty
+{
+    PtyPair pty;
+    std::unique_ptr<SerialDevice> device;
+    OpenPty()
+    {
+        SerialOpenError error = SerialOpenError::None;
+        device = SerialDevice::Open(pty.slavePath(), &error);
+    }
+};
+
 } // namespace
 
 class tst_SerialDevice : public QObject
@@ -103,10 +115,9 @@ private slots:
 
     void lineSettingsReadBackThroughTheMaster()
     {
-        PtyPair pty;
-        SerialOpenError error;
-        auto device = SerialDevice::Open(pty.slavePath(), &error);
-        QVERIFY(device);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
         QVERIFY(device->SetNoHandshake().Ok());
         QVERIFY(device->SetBaudRate(250000).Ok());
         QVERIFY(device->SetStopBits(true).Ok());
@@ -130,10 +141,9 @@ private slots:
 
     void writeGivesUpOnTimeoutAndOnStop()
     {
-        PtyPair pty;
-        SerialOpenError error;
-        auto device = SerialDevice::Open(pty.slavePath(), &error);
-        QVERIFY(device);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
         QVERIFY(device->WriteAll("hello", 1000, -1));
         QCOMPARE(pty.readMaster(5, 2000), QByteArray("hello"));
 
@@ -151,10 +161,9 @@ private slots:
     // order, in pieces of at most ChunkSize bytes.
     void readLoopTakesABurstInOneRead()
     {
-        PtyPair pty;
-        SerialOpenError error;
-        auto device = SerialDevice::Open(pty.slavePath(), &error);
-        QVERIFY(device);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
         QByteArray sent;
         for (int i = 0; i < 1000; ++i)
             sent.append(char(i * 13));
@@ -243,10 +252,9 @@ private slots:
     void readLoopHoldsWhileALineStreams()
     {
         using namespace std::chrono;
-        PtyPair pty;
-        SerialOpenError error;
-        auto device = SerialDevice::Open(pty.slavePath(), &error);
-        QVERIFY(device);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
         QMutex lock;
         QByteArray received;
         SerialReadLoop loop(
@@ -308,10 +316,9 @@ private slots:
 
     void readLoopChunksAndHangUp()
     {
-        PtyPair pty;
-        SerialOpenError error;
-        auto device = SerialDevice::Open(pty.slavePath(), &error);
-        QVERIFY(device);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
         QMutex lock;
         QByteArray received;
         int maxChunk = 0;

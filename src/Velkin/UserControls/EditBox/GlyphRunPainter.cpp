@@ -288,14 +288,23 @@ bool GlyphRunPainter::blit(const Target &t, const GlyphInfo &g, double x, double
     return true;
 }
 
+QRect GlyphRunPainter::renderBox(const GlyphInfo &g) const
+{
+    // The glyph's outline in whole pixels with Pad around it, relative to the
+    // glyph's origin: where every rendering of it for a tile is made.
+    const QRectF br = m_fonts[std::size_t(g.font)].boundingRect(g.glyph);
+    const int left = int(std::floor(br.left())) - Pad;
+    const int top = int(std::floor(br.top())) - Pad;
+    return QRect(left, top, int(std::ceil(br.right())) - left + Pad, int(std::ceil(br.bottom())) - top + Pad);
+}
+
 QImage GlyphRunPainter::renderGlyph(const GlyphInfo &g, int fraction, QRgb color, QRgb background, int format) const
 {
     const QRawFont &font = m_fonts[std::size_t(g.font)];
-    const QRectF br = font.boundingRect(g.glyph);
-    const int left = int(std::floor(br.left())) - Pad;
-    const int top = int(std::floor(br.top())) - Pad;
-    QImage img(int(std::ceil(br.right())) - left + Pad, int(std::ceil(br.bottom())) - top + Pad,
-               QImage::Format(format));
+    const QRect box = renderBox(g);
+    const int left = box.left();
+    const int top = box.top();
+    QImage img(box.size(), QImage::Format(format));
     img.fill(background);
     QPainter p(&img);
     p.setPen(QColor::fromRgba(color));
@@ -312,9 +321,9 @@ int GlyphRunPainter::shapeOf(const GlyphInfo &g, int fraction, int format)
     Shape s;
     // White on black: every pixel QPainter touches, however faint, turns non-black.
     const QImage ink = renderGlyph(g, fraction, 0xffffffff, 0xff000000, format);
-    const QRectF br = m_fonts[std::size_t(g.font)].boundingRect(g.glyph);
-    const int left = int(std::floor(br.left())) - Pad;
-    const int top = int(std::floor(br.top())) - Pad;
+    const QPoint origin = renderBox(g).topLeft();
+    const int left = origin.x();
+    const int top = origin.y();
     int x0 = ink.width(), y0 = ink.height(), x1 = -1, y1 = -1;
     for (int y = 0; y < ink.height(); ++y) {
         const auto *line = reinterpret_cast<const quint32 *>(ink.constScanLine(y));
@@ -384,9 +393,9 @@ const std::vector<quint32> &GlyphRunPainter::tileOf(const GlyphInfo &g, int frac
     if (s.tiles.size() >= MaxTilesPerShape)
         s.tiles.pop_back();
     const QImage img = renderGlyph(g, fraction, color, background, format);
-    const QRectF br = m_fonts[std::size_t(g.font)].boundingRect(g.glyph);
-    const int left = int(std::floor(br.left())) - Pad;
-    const int top = int(std::floor(br.top())) - Pad;
+    const QPoint origin = renderBox(g).topLeft();
+    const int left = origin.x();
+    const int top = origin.y();
     std::vector<quint32> tile(std::size_t(s.stride) * std::size_t(s.h), 0);
     for (int y = 0; y < s.h; ++y) {
         const auto *line = reinterpret_cast<const quint32 *>(img.constScanLine(s.dy - top + y)) + (s.dx - left);

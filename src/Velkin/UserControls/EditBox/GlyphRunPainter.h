@@ -95,6 +95,7 @@ private:
     int shapeOf(const GlyphInfo &g, int fraction, int format);
     const std::vector<quint32> &tileOf(const GlyphInfo &g, int fraction, int shape, QRgb color, QRgb background,
                                        int format);
+    QRect renderBox(const GlyphInfo &g) const;
     QImage renderGlyph(const GlyphInfo &g, int fraction, QRgb color, QRgb background, int format) const;
 
     QFont m_font;

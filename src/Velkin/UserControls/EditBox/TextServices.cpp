@@ -308,6 +308,25 @@ int TextServices::dropFrontLines(std::size_t d)
 
 // --- batches ---
 
+void TextServices::noteColorStart(std::vector<std::pair<qint64, std::optional<QColor>>> &starts, qint64 at,
+                                  const std::optional<QColor> &color)
+{
+    // Texts of one colour in a row are one run.
+    if (starts.empty() || starts.back().second != color)
+        starts.emplace_back(at, color);
+}
+
+void TextServices::replaceLastLine(const std::vector<LineType> &lines)
+{
+    // A layout goes on from the open last line: the lines it gives replace it,
+    // their starts relative to the text's character 0.
+    m_lines.resize(m_lines.size() - 1);
+    for (LineType l : lines) {
+        l.Start += m_base;
+        m_lines.push_back(l);
+    }
+}
+
 int TextServices::AppendTexts(const std::vector<TxtStringType> &texts)
 {
     const bool layout = !m_lines.empty() && m_lines.back().End() == m_base + TextLength();
@@ -320,9 +339,8 @@ int TextServices::AppendTexts(const std::vector<TxtStringType> &texts)
     try {
         for (const TxtStringType &t : texts) {
             const qint64 at = m_base + TextLength();
-            if (CharConvert::AppendReceived(t.Txt, _lastString, m_chars) > 0
-                && (m_newColors.empty() || m_newColors.back().second != t.Foreground))
-                m_newColors.emplace_back(at, t.Foreground);
+            if (CharConvert::AppendReceived(t.Txt, _lastString, m_chars) > 0)
+                noteColorStart(m_newColors, at, t.Foreground);
         }
         if (layout && TextLength() > before) {
             const LineType last = LineAt(LinesLength() - 1);
@@ -336,13 +354,8 @@ int TextServices::AppendTexts(const std::vector<TxtStringType> &texts)
     }
     for (const auto &[at, color] : m_newColors)
         m_colors.Append(at, color);
-    if (!m_newLines.empty()) {
-        m_lines.resize(m_lines.size() - 1);
-        for (LineType &l : m_newLines) {
-            l.Start += m_base;
-            m_lines.push_back(l);
-        }
-    }
+    if (!m_newLines.empty())
+        replaceLastLine(m_newLines);
     return TextLength() - before;
 }
 
@@ -377,10 +390,8 @@ TextServices::AppendOutput TextServices::RunAppend(AppendInput in)
     for (const TxtStringType &t : in.Texts) {
         out.Units += t.Txt.size();
         const qint64 at = qint64(out.Chars.size() - out.Prefix);
-        if (CharConvert::AppendReceived(t.Txt, out.Carry, out.Chars, in.Parallel) > 0) {
-            if (out.ColorStarts.empty() || out.ColorStarts.back().second != t.Foreground)
-                out.ColorStarts.emplace_back(at, t.Foreground);
-        }
+        if (CharConvert::AppendReceived(t.Txt, out.Carry, out.Chars, in.Parallel) > 0)
+            noteColorStart(out.ColorStarts, at, t.Foreground);
         if (in.Progress)
             in.Progress->fetch_add(t.Txt.size() / 2, std::memory_order_relaxed);
     }
@@ -408,13 +419,8 @@ int TextServices::CommitAppend(AppendOutput &&out)
     for (const auto &[offset, color] : out.ColorStarts)
         m_colors.Append(at + offset, color);
     m_chars.append(out.Chars.data() + out.Prefix, qint64(added));
-    if (out.Layout && !out.Lines.empty() && added > 0) {
-        m_lines.resize(m_lines.size() - 1);
-        for (LineType &l : out.Lines) {
-            l.Start += m_base;
-            m_lines.push_back(l);
-        }
-    }
+    if (out.Layout && !out.Lines.empty() && added > 0)
+        replaceLastLine(out.Lines);
     if (out.Chars.capacity() <= SpareMaxChars) {
         out.Chars.clear();
         m_spareChars = std::move(out.Chars);

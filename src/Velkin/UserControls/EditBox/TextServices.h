@@ -207,6 +207,11 @@ private:
     int findLineIn(qint64 abs, std::size_t lo, std::size_t hi) const;
     // Removes the first d lines and their characters; returns the characters removed.
     int dropFrontLines(std::size_t d);
+    // A batch's texts: where a colour starts (at) unless the text before has it.
+    static void noteColorStart(std::vector<std::pair<qint64, std::optional<QColor>>> &starts, qint64 at,
+                               const std::optional<QColor> &color);
+    // The lines a layout from the open last line gave (logical starts) take its place.
+    void replaceLastLine(const std::vector<LineType> &lines);
 
     std::shared_ptr<UnicodeSize> m_sizes;
     CharStore m_chars;
