@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -72,6 +73,19 @@ QRect QFontMetrics::boundingRect(const QRect &rect, int flags, const QString &te
     static const auto real =
         reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZNK12QFontMetrics12boundingRectERK5QRectiRK7QStringiPi"));
     return real(this, rect, flags, text, tabStops, tabArray);
+}
+
+// Text QPainter lays out to paint it, as widgets' styles draw a label's text,
+// counted for one paint device.
+static std::atomic<const QPaintDevice *> TextPaintsOf{nullptr};
+static std::atomic<int> TextPaints{0};
+void QPainter::drawText(const QRect &rect, int flags, const QString &text, QRect *boundingRect)
+{
+    if (device() == TextPaintsOf.load())
+        ++TextPaints;
+    using Real = void (*)(QPainter *, const QRect &, int, const QString &, QRect *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZN8QPainter8drawTextERK5QRectiRK7QStringPS0_"));
+    real(this, rect, flags, text, boundingRect);
 }
 
 // The terminal page end to end: a pty stands in for the device, the page is
@@ -593,6 +607,86 @@ private slots:
         // The row relays out for the wider count: on screen once it is painted.
         QWidget *row = counter->parentWidget();
         QVERIFY(spinUntil([&] { return onScreen(row) == rendered(row); }));
+    }
+
+    // A new count of as many digits is painted without laying its text out
+    // again, and the label looks exactly as a plain label with that text does:
+    // on the page as it is, wide and narrow, and in a larger font, aligned
+    // elsewhere, in a box larger or smaller than the count.
+    void countsArePaintedWithoutLayingTheirTextOut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("points"); // 0: the page's font
+        QTest::addColumn<int>("align");    // 0: the label's own
+        QTest::addColumn<QSize>("grow");   // added to the label's size after each count
+        QTest::addColumn<QString>("sheet"); // the page's style sheet
+        const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+        const QString none;
+        QTest::newRow("wide") << QSize(1000, 700) << 0.0 << 0 << QSize() << none;
+        QTest::newRow("narrow") << QSize(700, 900) << 0.0 << 0 << QSize() << none;
+        QTest::newRow("larger font, taller box") << QSize(1000, 700) << 15.5 << left << QSize(0, 5) << none;
+        QTest::newRow("right") << QSize(1000, 700) << 10.5 << int(Qt::AlignRight | Qt::AlignVCenter) << QSize(9, 3)
+                               << none;
+        QTest::newRow("centred at the bottom, cut") << QSize(700, 900) << 0.0
+                                                   << int(Qt::AlignHCenter | Qt::AlignBottom) << QSize(-5, 1) << none;
+        QTest::newRow("cut at the top") << QSize(700, 900) << 0.0 << left << QSize(0, -4) << none;
+        // As in the main window, where the pages sit under the tabs' style sheet.
+        QTest::newRow("under a style sheet") << QSize(1000, 700) << 0.0 << 0 << QSize()
+                                             << QStringLiteral("QTabWidget#pivot::pane { border: none; }");
+        QTest::newRow("coloured by a style sheet")
+            << QSize(700, 900) << 0.0 << 0 << QSize() << QStringLiteral("QLabel { color: #c03050; }");
+    }
+    void countsArePaintedWithoutLayingTheirTextOut()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, points);
+        QFETCH(int, align);
+        QFETCH(QSize, grow);
+        QFETCH(QString, sheet);
+        Rig rig;
+        rig.makePage();
+        rig.page->setStyleSheet(sheet);
+        rig.page->resize(size);
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        auto *counter = static_cast<CountLabel *>(rig.el<QLabel>("ReadCounterTxt"));
+        if (points > 0) {
+            QFont f = counter->font();
+            f.setPointSizeF(points);
+            counter->setFont(f);
+        }
+        if (align != 0)
+            counter->setAlignment(Qt::Alignment(align));
+        qint64 sent = 0;
+        auto receive = [&] {
+            QVERIFY(pty.writeMaster(QByteArray(100, 'x')));
+            sent += 100;
+            QVERIFY(spinUntil([&] { return counter->text() == QString::number(sent) && allShown(rig, sent); }));
+            counter->repaint();
+        };
+        receive();
+        TextPaintsOf = counter;
+        auto watching = qScopeGuard([] { TextPaintsOf = nullptr; });
+        const int before = TextPaints.load();
+        for (int i = 0; i < 8; ++i) // 200 .. 900
+            receive();
+        QCOMPARE(TextPaints.load() - before, 0);
+
+        // Beside it, a plain label in the same row, set up alike.
+        QLabel plain(counter->parentWidget());
+        plain.setAutoFillBackground(true);
+        plain.setFont(counter->font());
+        plain.setAlignment(counter->alignment());
+        plain.show();
+        for (quint64 count : {quint64(0), quint64(7), quint64(900), quint64(4096), quint64(1234567), quint64(1000000),
+                              quint64(98765432109), quint64(18446744073709551615u)}) {
+            counter->SetCount(count);
+            if (!grow.isNull())
+                counter->setFixedSize(counter->sizeHint() + grow);
+            plain.setText(counter->text());
+            plain.setFixedSize(counter->size());
+            QCOMPARE(rendered(counter), rendered(&plain));
+        }
     }
 
     // A new count repaints its label and relays out nothing, unless it needs
