@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 struct SerialReadLoop::State
@@ -16,6 +17,7 @@ struct SerialReadLoop::State
     int stopFd = -1;
     std::atomic<bool> stop{false};
     std::atomic<quint64> reads{0};
+    std::atomic<quint64> polls{0};
     std::atomic<std::int64_t> holdLimitNs{0};
     std::atomic<quint64> holds{0};
     DataHandler onData;
@@ -67,6 +69,11 @@ quint64 SerialReadLoop::Reads() const
 void SerialReadLoop::SetHoldLimit(std::chrono::nanoseconds limit)
 {
     m_state->holdLimitNs.store(std::max<std::int64_t>(0, limit.count()), std::memory_order_relaxed);
+}
+
+quint64 SerialReadLoop::Polls() const
+{
+    return m_state->polls.load(std::memory_order_relaxed);
 }
 
 quint64 SerialReadLoop::Holds() const
@@ -171,44 +178,60 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
                 s.onData(piece, std::chrono::nanoseconds(0), 0);
         }
     };
+    // After a hold the line has most likely brought something: a descriptor
+    // that does not block is then read at once, and polled only when that read
+    // finds nothing. One system call less per wake-up while a line streams.
+    bool readFirst = false;
     while (!s.stop.load()) {
-        pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (s.stop.load() || (fds[1].revents & POLLIN))
-            return;
-        const Clock::time_point now = Clock::now();
-        bool hangUp;
-        if (fds[0].revents & POLLIN) {
-            ssize_t n = readSome();
-            if (n > 0) {
-                handOn(n, now);
-                while (readAhead && n == ssize_t(sizeof buffer) && !s.stop.load()) {
-                    n = readSome();
-                    if (n <= 0)
-                        break; // nothing more, or a hang-up the next poll reports
-                    handOn(n, Clock::now());
-                }
-                const auto hold =
-                    pace.After(previous, cycleBytes, cycleFull,
-                               std::chrono::nanoseconds(s.holdLimitNs.load(std::memory_order_relaxed)));
-                cycleFull = false;
-                cycleBytes = 0;
-                if (hold.count() > 0 && !holdFor(hold))
-                    return;
+        Clock::time_point now;
+        ssize_t n;
+        if (std::exchange(readFirst, false)) {
+            now = Clock::now();
+            n = readSome();
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue; // nothing yet; the time since the last read keeps running
+        } else {
+            pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
+            s.polls.fetch_add(1, std::memory_order_relaxed);
+            const int r = ::poll(fds, 2, -1);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (s.stop.load() || (fds[1].revents & POLLIN))
+                return;
+            now = Clock::now();
+            if (!(fds[0].revents & POLLIN)) {
+                previous = now;
+                if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                    break;
                 continue;
             }
-            hangUp = n == 0 || (errno != EAGAIN && errno != EINTR);
-        } else {
-            hangUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            n = readSome();
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                previous = now;
+                continue;
+            }
         }
-        previous = now;
-        if (hangUp)
-            break;
+        if (n <= 0)
+            break; // a hang-up
+        handOn(n, now);
+        while (readAhead && n == ssize_t(sizeof buffer) && !s.stop.load()) {
+            n = readSome();
+            if (n <= 0)
+                break; // nothing more, or a hang-up the next poll reports
+            handOn(n, Clock::now());
+        }
+        const auto hold = pace.After(previous, cycleBytes, cycleFull,
+                                     std::chrono::nanoseconds(s.holdLimitNs.load(std::memory_order_relaxed)));
+        cycleFull = false;
+        cycleBytes = 0;
+        if (hold.count() > 0) {
+            if (!holdFor(hold))
+                return;
+            readFirst = readAhead;
+        }
     }
     if (!s.stop.load() && s.onHangUp)
         s.onHangUp();

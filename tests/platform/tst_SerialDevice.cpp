@@ -314,6 +314,78 @@ private slots:
         QVERIFY(received.mid(line.size()) == flood);
     }
 
+    // Each hold ends with data waiting (the handler writes the next block and
+    // waits until the device has it): the loop reads it at once, without a poll
+    // per wake-up. Without a hold (exact read times) it polls for every delivery.
+    // The far end hangs up right after the last block: reported once either way.
+    void readAfterHoldNeedsNoPoll_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<bool>("pollPerRead");
+        QTest::newRow("hold, small blocks") << 2 << 100 << false;
+        QTest::newRow("hold, blocks of half a buffer") << 2 << 2048 << false;
+        QTest::newRow("no hold") << 0 << 500 << true;
+    }
+    void readAfterHoldNeedsNoPoll()
+    {
+        using namespace std::chrono;
+        QFETCH(int, holdMs);
+        QFETCH(int, blockSize);
+        QFETCH(bool, pollPerRead);
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
+        constexpr int Blocks = 40;
+        const auto blockOf = [&](int i) { return QByteArray(blockSize, char('A' + i % 26)); };
+        QByteArray sent = blockOf(0);
+        QMutex lock;
+        QByteArray received;
+        bool written = true;
+        int hangUps = 0;
+        SerialReadLoop loop(
+            device->Fd(),
+            [&](const QByteArray &bytes, nanoseconds, qsizetype) {
+                QMutexLocker l(&lock);
+                received += bytes;
+                const int block = int(sent.size() / blockSize);
+                if (received.size() < sent.size())
+                    return;
+                if (block >= Blocks) {
+                    pty.closeMaster();
+                    return;
+                }
+                const QByteArray next = blockOf(block);
+                written = written && pty.writeMaster(next);
+                sent += next;
+                // The next block is there before the loop holds.
+                pollfd pfd{device->Fd(), POLLIN, 0};
+                written = written && ::poll(&pfd, 1, 5000) == 1;
+            },
+            [&] {
+                QMutexLocker l(&lock);
+                ++hangUps;
+            });
+        loop.SetHoldLimit(milliseconds(holdMs));
+        QVERIFY(loop.Start());
+        QVERIFY(pty.writeMaster(sent));
+        QTRY_COMPARE_WITH_TIMEOUT([&] { QMutexLocker l(&lock); return hangUps; }(), 1, 10000);
+        loop.Stop();
+        QMutexLocker l(&lock);
+        QCOMPARE(hangUps, 1);
+        QVERIFY(written);
+        QCOMPARE(received, sent);
+        const QString counts =
+            QStringLiteral("%1 polls, %2 reads, %3 holds").arg(loop.Polls()).arg(loop.Reads()).arg(loop.Holds());
+        if (pollPerRead) {
+            QCOMPARE(loop.Holds(), quint64(0));
+            QVERIFY2(loop.Polls() >= loop.Reads(), qPrintable(counts));
+        } else {
+            QVERIFY2(loop.Holds() >= quint64(Blocks - 1), qPrintable(counts));
+            QVERIFY2(loop.Polls() * 4 <= loop.Holds(), qPrintable(counts));
+        }
+    }
+
     void readLoopChunksAndHangUp()
     {
         OpenPty open;
