@@ -53,7 +53,7 @@ void UartPage::SerialInfo_ReadBytesHandler(const ReadBytesEventArgs &e)
     const bool toScript = m_vm.IsUseRecriveJs();
     m_receive.ToScript = toScript;
     m_receive.OnReadBytes(e.Bytes, e.TimeIntervalSeconds(), e.ReadSize, m_serialPort->OneByteTime(),
-                          Encoding::FromName(m_encodeType->encoding()), m_readText);
+                          m_encodeType->Current(), m_readText);
     const QString &text = m_readText;
     if (_saveReadToFileFlag.load() && !text.isEmpty())
         m_saveFile.AddStringToSaveFile(text);

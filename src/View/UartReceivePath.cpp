@@ -40,7 +40,7 @@ void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, qs
     if (HexShow.load())
         TypeExtension::AppendHexString(text, dst, total);
     else
-        text = TypeExtension::ToString(dst, encoding, total, remainingBytes);
+        TypeExtension::AppendString(text, dst, encoding, total, remainingBytes);
     m_lastTextBytes = text.isEmpty() ? 0 : total - remainingBytes.Length;
     // Only part of a character: nothing is written, so nothing that describes the
     // view may change either.
@@ -58,8 +58,11 @@ void UartReceivePath::OnReadBytes(const QByteArray &bytes, double gapSeconds, qs
         && m_viewHasText) {
         text.prepend(VmModel::LineEndingOf(m_vm.CmbLineBreakIndex()));
     }
-    if (m_vm.LastReadChar.size() != 1 || m_vm.LastReadChar.front() != last)
+    // Written in place: a new one-character text per read would be an allocation.
+    if (m_vm.LastReadChar.size() != 1)
         m_vm.LastReadChar = QString(last);
+    else if (m_vm.LastReadChar.front() != last)
+        m_vm.LastReadChar[0] = last;
     if (!ToScript.load())
         m_viewHasText = true;
 }

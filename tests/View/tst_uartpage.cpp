@@ -3,6 +3,7 @@
 #include "UserControls/CustomCmd.h"
 #include "UserControls/ExCommandControl.h"
 #include "UserControls/ExCommands.h"
+#include "AllocationCount.h"
 #include "PaintLog.h"
 #include "PtyPair.h"
 #include "SmallDisk.h"
@@ -314,6 +315,49 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString saved = QString::fromUtf8(f.readAll());
         QVERIFY2(saved == expected, qPrintable(firstDifference(saved)));
+    }
+
+    // What the page does on the read thread for each piece of a read reuses its
+    // memory: once warm, an allocation is rare (a step's event, a new buffer for
+    // the view's texts), never one or two per piece. Counted between a handler
+    // connected before the page's and one connected after it.
+    void readThreadWorkAllocatesLittle_data() { textAndHexRows(); }
+    void readThreadWorkAllocatesLittle()
+    {
+        QFETCH(bool, hex);
+        Rig rig;
+        std::atomic<quint64> startedAt{0}, allocations{0}, pieces{0};
+        constexpr quint64 WarmPieces = 64;
+        connect(
+            rig.port.get(), &SerialPort::ReadBytes, this,
+            [&](const ReadBytesEventArgs &) { startedAt = AllocationCount::OfThisThread(); }, Qt::DirectConnection);
+        rig.makePage();
+        connect(
+            rig.port.get(), &SerialPort::ReadBytes, this,
+            [&](const ReadBytesEventArgs &) {
+                if (++pieces > WarmPieces)
+                    allocations += AllocationCount::OfThisThread() - startedAt;
+            },
+            Qt::DirectConnection);
+        PtyPair pty;
+        openOnCom3(rig, pty);
+        if (hex)
+            rig.el<UartCheckBox>("ChkHexShow")->click();
+        QByteArray round;
+        for (int i = 0; round.size() < 64 * 1024; ++i)
+            round += QStringLiteral("temperature=%1 湿度=61% 状态正常 voltage=3.31V\r\n").arg(i).toUtf8();
+        QByteArray sent;
+        for (int i = 0; i < 4; ++i) {
+            sent += round;
+            QVERIFY(pty.writeMaster(round));
+            QVERIFY(spinUntil([&] { return allShown(rig, sent.size()); }));
+        }
+        const quint64 measured = pieces - WarmPieces;
+        QVERIFY(measured > 500);
+        QVERIFY2(allocations * 4 <= measured,
+                 qPrintable(QStringLiteral("%1 allocations in %2 pieces").arg(allocations).arg(measured)));
+        if (!hex)
+            QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
     }
 
     // A read longer than one piece, as when the read thread wakes late, the

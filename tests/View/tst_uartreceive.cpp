@@ -1,6 +1,9 @@
 #include "View/UartReceivePath.h"
 #include "View/VmModel.h"
 #include "Velkin/foundation/Encoding.h"
+#include "Velkin/foundation/TypeExtension.h"
+
+#include "AllocationCount.h"
 
 #include <QTest>
 
@@ -117,6 +120,69 @@ private slots:
             QCOMPARE(shown, text);
             QVERIFY(path.CarryBytes().isEmpty());
         }
+    }
+
+    // A streaming line's reads reuse the text's memory: after the first few
+    // reads none allocates, in any encoding or in hex, with characters split
+    // between reads.
+    void streamingReadsAllocateNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("breaking");
+        const auto row = [](const char *name, Encoding::Kind kind, bool hex, bool breaking) {
+            QTest::newRow(name) << int(kind) << hex << breaking;
+        };
+        row("utf-8", Encoding::Kind::UTF8, false, false);
+        row("utf-8, frames broken at pauses", Encoding::Kind::UTF8, false, true);
+        row("gb2312", Encoding::Kind::GB2312, false, false);
+        row("big5", Encoding::Kind::BIG5, false, false);
+        row("shift_jis", Encoding::Kind::ShiftJIS, false, false);
+        row("unicode", Encoding::Kind::Unicode, false, false);
+        row("ascii", Encoding::Kind::ASCII, false, false);
+        row("hex", Encoding::Kind::UTF8, true, false);
+    }
+    void streamingReadsAllocateNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, hex);
+        QFETCH(bool, breaking);
+        const Encoding enc{Encoding::Kind(kind)};
+        QString line;
+        while (line.size() < 1000)
+            line += QStringLiteral("temperature=23.5 中文字 voltage=3.31V ");
+        line += QStringLiteral("\r\n");
+        const QByteArray bytes = enc.GetBytes(line).repeated(20);
+        VmModel vm;
+        UartReceivePath path(vm);
+        path.HexShow = hex;
+        path.BrokenFrame = breaking;
+        QString text;
+        QString shown;
+        shown.reserve(bytes.size() * 3 + 16);
+        qsizetype at = 0;
+        int i = 0;
+        // Pieces of 256, 255 and 252 bytes: the split points move through the
+        // characters. The first piece of each read of eight carries the read's size.
+        const auto readNext = [&] {
+            const qsizetype n = std::min<qsizetype>(256 - (i % 3) * 2, bytes.size() - at);
+            path.OnReadBytes(QByteArray::fromRawData(bytes.constData() + at, n), 0, i % 8 ? 0 : n * 8, T9600, enc,
+                             text);
+            shown.append(text);
+            at += n;
+            ++i;
+        };
+        while (i < 8)
+            readNext();
+        AllocationCount count;
+        while (at < bytes.size())
+            readNext();
+        QCOMPARE(count.Count(), quint64(0));
+        QVERIFY(path.CarryBytes().isEmpty());
+        if (!hex)
+            QCOMPARE(shown, enc.GetString(enc.GetBytes(line)).repeated(20));
+        else
+            QCOMPARE(shown, TypeExtension::ToHexString(bytes, bytes.size()));
     }
 
     // Only half a character arrived: nothing is shown and nothing that

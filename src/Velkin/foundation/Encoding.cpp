@@ -154,31 +154,36 @@ QByteArray Encoding::GetBytes(QStringView text) const
 
 QString Encoding::GetString(const char *data, qsizetype length) const
 {
+    QString out;
+    AppendString(out, data, length);
+    return out;
+}
+
+void Encoding::AppendString(QString &out, const char *data, qsizetype length) const
+{
     if (length <= 0 || !data || m_kind == Kind::None)
-        return QString();
+        return;
+    const qsizetype at = out.size();
     if (m_kind == Kind::ASCII) {
-        QString out(length, Qt::Uninitialized);
-        QChar *dst = out.data();
+        out.resize(at + length);
+        QChar *dst = out.data() + at;
         for (qsizetype i = 0; i < length; ++i) {
             const auto b = static_cast<unsigned char>(data[i]);
             dst[i] = b < 0x80 ? QChar(b) : QChar(u'?');
         }
-        return out;
+        return;
     }
     UConverter *conv = converterFor(m_kind);
     if (!conv)
-        return QString();
+        return;
     ucnv_resetToUnicode(conv);
     // Each byte gives at most one UTF-16 unit in every offered encoding; twice that
     // leaves room should a mapping ever differ.
-    QString out(length * 2 + 2, Qt::Uninitialized);
-    auto *dst = reinterpret_cast<UChar *>(out.data());
+    out.resize(at + length * 2 + 2);
+    auto *dst = reinterpret_cast<UChar *>(out.data()) + at;
     UChar *const dstStart = dst;
     const char *src = data;
     UErrorCode err = U_ZERO_ERROR;
-    ucnv_toUnicode(conv, &dst, dstStart + out.size(), &src, data + length, nullptr, true, &err);
-    if (U_FAILURE(err))
-        return QString();
-    out.truncate(dst - dstStart);
-    return out;
+    ucnv_toUnicode(conv, &dst, dstStart + (out.size() - at), &src, data + length, nullptr, true, &err);
+    out.truncate(U_FAILURE(err) ? at : at + (dst - dstStart));
 }

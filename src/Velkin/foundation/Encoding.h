@@ -44,6 +44,9 @@ public:
     // pages) or U+FFFD (UTF-8, UTF-16). A UTF-8 byte-order mark is kept as U+FEFF.
     QString GetString(const char *data, qsizetype length) const;
     QString GetString(const QByteArray &data) const { return GetString(data.constData(), data.size()); }
+    // The same text appended to out, in out's own memory when it has room (a
+    // text reused read after read then allocates nothing).
+    void AppendString(QString &out, const char *data, qsizetype length) const;
 
     friend bool operator==(const Encoding &a, const Encoding &b) { return a.m_kind == b.m_kind; }
     friend bool operator!=(const Encoding &a, const Encoding &b) { return a.m_kind != b.m_kind; }

@@ -261,13 +261,21 @@ qsizetype TypeExtension::CompleteLength(const uint8_t *data, const Encoding &enc
 QString TypeExtension::ToString(const char *data, const Encoding &encoding, qsizetype dataLength,
                                 BytesBuffer &remainingBytes)
 {
+    QString out;
+    AppendString(out, data, encoding, dataLength, remainingBytes);
+    return out;
+}
+
+void TypeExtension::AppendString(QString &out, const char *data, const Encoding &encoding, qsizetype dataLength,
+                                 BytesBuffer &remainingBytes)
+{
     if (!data || dataLength <= 0 || !encoding.IsValid())
-        return QString();
+        return;
     const auto *bytes = reinterpret_cast<const uint8_t *>(data);
     const qsizetype length = CompleteLength(bytes, encoding, dataLength);
     for (qsizetype i = length; i < dataLength; ++i)
         remainingBytes.Append(bytes[i]);
-    return encoding.GetString(data, length);
+    encoding.AppendString(out, data, length);
 }
 
 QString TypeExtension::DetectionCRLF(const QString &str)

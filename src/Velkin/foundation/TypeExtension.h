@@ -49,6 +49,9 @@ public:
     {
         return ToString(data.constData(), encoding, data.size(), remainingBytes);
     }
+    // The same text appended to out, in out's own memory when it has room.
+    static void AppendString(QString &out, const char *data, const Encoding &encoding, qsizetype dataLength,
+                             BytesBuffer &remainingBytes);
     // How many of the first dataLength bytes ToString decodes; the rest is carried.
     static qsizetype CompleteLength(const uint8_t *data, const Encoding &encoding,
                                     qsizetype dataLength);

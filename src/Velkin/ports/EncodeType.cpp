@@ -60,6 +60,15 @@ QString EncodeType::encoding() const
     return EncodesList.at(EncodingIndex());
 }
 
+Encoding EncodeType::Current() const
+{
+    // In the order of EncodesList.
+    static constexpr Encoding::Kind kinds[] = {Encoding::Kind::ASCII, Encoding::Kind::GB2312,
+                                               Encoding::Kind::Unicode, Encoding::Kind::UTF8,
+                                               Encoding::Kind::BIG5, Encoding::Kind::ShiftJIS};
+    return Encoding(kinds[EncodingIndex()]);
+}
+
 int EncodeType::select(std::optional<int> i)
 {
     const int index = (i && *i >= 0 && *i < 6) ? *i : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Velkin/foundation/Encoding.h"
+
 #include <QAtomicInt>
 #include <QObject>
 #include <QString>
@@ -31,6 +33,9 @@ public:
     QString encoding() const;
     // Its index in EncodesList (0..5).
     int EncodingIndex() const { return m_current.loadAcquire(); }
+    // The current encoding itself, without going through its name (the read
+    // thread asks for every read).
+    Encoding Current() const;
 
     // Index to encoding name: 1 GB2312, 2 UNICODE, 3 UTF-8, 4 BIG5, 5 shift_jis,
     // anything else ASCII. When the chosen code page cannot be made, raises

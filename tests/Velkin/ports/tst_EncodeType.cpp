@@ -44,6 +44,7 @@ private slots:
         QSignalSpy errors(&encodes, &EncodeType::EncodeError);
         QCOMPARE(encodes.Encodes(), std::optional<int>(reads));
         QCOMPARE(encodes.encoding(), encoding);
+        QCOMPARE(encodes.Current(), Encoding::FromName(encoding));
         QCOMPARE(encodes.GetEncodeType(reads), encoding);
         QCOMPARE(errors.size(), 0);
     }
