@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -82,6 +83,84 @@ UConverter *converterFor(Encoding::Kind kind)
         }
     }
     return c.get();
+}
+
+// UTF-8 by hand, as ICU's converter decodes it: each maximal part of an
+// ill-formed sequence (a lead byte and the continuation bytes that may still
+// follow it) becomes one U+FFFD, and the byte that broke it starts afresh. Runs
+// of ASCII, most of what a device sends, go eight bytes at a time. out has room
+// for one unit per byte: no sequence gives more units than it has bytes.
+char16_t *decodeUtf8(const uint8_t *s, qsizetype n, char16_t *d)
+{
+    constexpr char16_t Replacement = 0xFFFD;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                d[k] = char16_t(s[i + k]);
+            d += 8;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const uint8_t b = s[i];
+        if (b < 0x80) {
+            *d++ = char16_t(b);
+            ++i;
+            continue;
+        }
+        // How many continuation bytes follow the lead, and the range of the
+        // first of them (which excludes overlong forms, surrogates and code
+        // points past U+10FFFF).
+        int follow;
+        uint8_t low = 0x80, high = 0xBF;
+        char32_t cp;
+        if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            follow = 2;
+            cp = b & 0x0F;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            follow = 3;
+            cp = b & 0x07;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            *d++ = Replacement; // a stray continuation or a byte that never leads
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        bool whole = true;
+        for (int k = 0; k < follow; ++k, ++j, low = 0x80, high = 0xBF) {
+            if (j >= n || s[j] < low || s[j] > high) {
+                whole = false;
+                break;
+            }
+            cp = (cp << 6) | (s[j] & 0x3F);
+        }
+        i = j;
+        if (!whole) {
+            *d++ = Replacement;
+        } else if (cp >= 0x10000) {
+            *d++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            *d++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *d++ = char16_t(cp);
+        }
+    }
+    return d;
 }
 
 } // namespace
@@ -171,6 +250,13 @@ void Encoding::AppendString(QString &out, const char *data, qsizetype length) co
             const auto b = static_cast<unsigned char>(data[i]);
             dst[i] = b < 0x80 ? QChar(b) : QChar(u'?');
         }
+        return;
+    }
+    if (m_kind == Kind::UTF8) {
+        out.resize(at + length);
+        auto *dst = reinterpret_cast<char16_t *>(out.data()) + at;
+        const char16_t *end = decodeUtf8(reinterpret_cast<const uint8_t *>(data), length, dst);
+        out.truncate(at + (end - dst));
         return;
     }
     UConverter *conv = converterFor(m_kind);

@@ -1,12 +1,16 @@
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
 #include <clocale>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "Velkin/foundation/ByteStreamDecoder.h"
 #include "Velkin/foundation/TypeExtension.h"
+
+#include <unicode/ucnv.h>
 
 using Chunks = QList<QByteArray>;
 
@@ -116,6 +120,73 @@ private slots:
 
         QCOMPARE(decoder.Decode(QByteArray("\xB0"), Encoding::GB2312()), QString());
         QCOMPARE(decoder.Decode(QByteArray("AB"), Encoding::ASCII()), QString("AB"));
+    }
+
+    // UTF-8 is decoded by hand; ICU's converter is the reference: every
+    // sequence of up to four bytes drawn from the bytes where the rules change
+    // (overlong forms, surrogates, the end of Unicode, stray and missing
+    // continuations, cut-off ends), and long random streams of them read in
+    // pieces split at every point, must give exactly ICU's text.
+    void utf8DecodesAsIcu()
+    {
+        const QByteArray edges("\x00\x41\x7F\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xEC\xED\xEE\xEF"
+                               "\xF0\xF1\xF3\xF4\xF5\xF7\xF8\xFB\xFC\xFD\xFE\xFF",
+                               31);
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter *icu = ucnv_open("UTF-8", &err);
+        QVERIFY(U_SUCCESS(err));
+        const auto icuText = [icu](const QByteArray &bytes) {
+            QString out(bytes.size() * 2 + 2, Qt::Uninitialized);
+            UErrorCode e = U_ZERO_ERROR;
+            const int32_t n = ucnv_toUChars(icu, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                                            bytes.constData(), int32_t(bytes.size()), &e);
+            out.truncate(U_SUCCESS(e) || e == U_STRING_NOT_TERMINATED_WARNING ? n : 0);
+            return out;
+        };
+        const Encoding utf8 = Encoding::UTF8();
+        QByteArray seq;
+        int wrong = 0;
+        QString firstWrong;
+        const std::function<void(int)> every = [&](int left) {
+            if (!seq.isEmpty() && utf8.GetString(seq) != icuText(seq) && wrong++ == 0)
+                firstWrong = QString::fromLatin1(seq.toHex(' '));
+            if (left == 0)
+                return;
+            for (const char b : edges) {
+                seq.append(b);
+                every(left - 1);
+                seq.chop(1);
+            }
+        };
+        every(4);
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 sequences differ, first %2").arg(wrong).arg(firstWrong)));
+
+        QRandomGenerator rng(20270105);
+        for (int round = 0; round < 200; ++round) {
+            QByteArray stream;
+            while (stream.size() < 300) {
+                // Valid characters of every length between the edge bytes.
+                switch (rng.bounded(4)) {
+                case 0: stream += edges[rng.bounded(int(edges.size()))]; break;
+                case 1: stream += "temperature=23.5 "; break;
+                case 2: stream += QStringLiteral("中文€é").toUtf8(); break;
+                default: stream += QStringLiteral("😀").toUtf8(); break;
+                }
+            }
+            QCOMPARE(utf8.GetString(stream), icuText(stream));
+            // What looks like a character cut off at the end waits in the carry.
+            ByteStreamDecoder one;
+            const QString whole = one.Decode(stream, utf8);
+            QCOMPARE(whole, icuText(stream.chopped(one.Pending().size())));
+            for (qsizetype split = 1; split < stream.size(); ++split) {
+                ByteStreamDecoder decoder;
+                QString text = decoder.Decode(stream.left(split), utf8);
+                text += decoder.Decode(stream.mid(split), utf8);
+                if (text != whole || decoder.Pending() != one.Pending())
+                    QFAIL(qPrintable(QStringLiteral("split at %1 of %2").arg(split).arg(QString::fromLatin1(stream.toHex(' ')))));
+            }
+        }
+        ucnv_close(icu);
     }
 
     // The converters are per thread: decoding on several threads at once, broken
