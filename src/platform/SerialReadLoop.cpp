@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <utility>
 #include <unistd.h>
@@ -16,6 +19,10 @@ struct SerialReadLoop::State
     int fd = -1;
     int stopFd = -1;
     std::atomic<bool> stop{false};
+    // Set with stop: a hold sleeps on this word (a futex), which costs less per
+    // wake-up than polling the stop descriptor.
+    std::atomic<int> stopWord{0};
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
     std::atomic<quint64> reads{0};
     std::atomic<quint64> polls{0};
     std::atomic<std::int64_t> holdLimitNs{0};
@@ -117,6 +124,8 @@ void SerialReadLoop::Stop()
 {
     State &s = *m_state;
     s.stop.store(true);
+    s.stopWord.store(1);
+    ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stopWord), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     if (s.stopFd >= 0) {
         const eventfd_t one = 1;
         (void)::eventfd_write(s.stopFd, one);
@@ -154,13 +163,14 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
     qint64 cycleBytes = 0;
     bool cycleFull = false;
     SerialReadLoop::HoldPace pace;
-    // Sleeps on the stop descriptor alone: false once the loop is to end.
+    // Sleeps until the hold is over or Stop wakes it: false once the loop is to end.
     const auto holdFor = [&](std::chrono::nanoseconds hold) {
         s.holds.fetch_add(1, std::memory_order_relaxed);
-        pollfd stopOnly{s.stopFd, POLLIN, 0};
         const timespec ts{time_t(hold.count() / 1000000000), long(hold.count() % 1000000000)};
-        const int r = ::ppoll(&stopOnly, 1, &ts, nullptr);
-        return !(s.stop.load() || (r > 0 && (stopOnly.revents & POLLIN)));
+        // Returns at the timeout, at Stop's wake-up, at once when Stop came
+        // first (the word is no longer 0), or early on a signal: a shorter hold.
+        ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stopWord), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+        return !s.stop.load();
     };
     // The time since the read before belongs to the whole read: the first piece
     // carries it with the read's size, the rest of the read none.

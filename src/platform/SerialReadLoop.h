@@ -53,8 +53,8 @@ public:
     bool IsLoopThread() const;
     // Reads of the device so far.
     quint64 Reads() const;
-    // Polls of the device so far (after a hold the loop reads first and polls
-    // only when that read finds nothing).
+    // Polls of descriptors so far. A hold sleeps without one, and after a hold
+    // the loop reads first: it polls only when a read finds nothing.
     quint64 Polls() const;
     // The longest hold after a read; zero (the default) reads each delivery as
     // it comes, as a listener that times the line's pauses needs. Any thread.

@@ -386,6 +386,26 @@ private slots:
         }
     }
 
+    // A hold of an hour still ends at Stop (a loop that slept on would keep
+    // this test waiting until it is killed).
+    void stopEndsAHold()
+    {
+        OpenPty open;
+        QVERIFY(open.device);
+        auto &[pty, device] = open;
+        std::atomic<int> received{0};
+        SerialReadLoop loop(
+            device->Fd(), [&](const QByteArray &bytes, std::chrono::nanoseconds, qsizetype) { received += int(bytes.size()); },
+            [] {});
+        loop.SetHoldLimit(std::chrono::hours(1));
+        QVERIFY(loop.Start());
+        QVERIFY(pty.writeMaster(QByteArray(100, 'x')));
+        QTRY_COMPARE_WITH_TIMEOUT(loop.Holds(), quint64(1), 10000);
+        loop.Stop();
+        QCOMPARE(received.load(), 100);
+        QCOMPARE(loop.Reads(), quint64(1));
+    }
+
     void readLoopChunksAndHangUp()
     {
         OpenPty open;
