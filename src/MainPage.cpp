@@ -3,6 +3,7 @@
 #include "App.h"
 #include "AppFrame.h"
 #include "AppPalette.h"
+#include "AppStyle.h"
 
 #include "View/AboutPage.h"
 #include "View/ChartPage.h"
@@ -32,7 +33,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -219,9 +219,9 @@ void MainPage::ApplyPivotStyle()
 void MainPage::SetAppTheme()
 {
     const auto theme = AppConfig::GetAppTheme(AppConfig::AppTheme());
+    AppStyle::Install(theme.has_value());
     if (!theme)
         return;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const bool light = *theme == AppConfig::Theme::Light;
     const QPalette palette = light ? AppPalette::Light() : AppPalette::Dark();
     QApplication::setPalette(palette);

@@ -38,6 +38,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -51,6 +52,15 @@ public:
 public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
+
+// The application style's name; the themes' style is a proxy over Fusion.
+static QString appStyleName()
+{
+    const QStyle *style = QApplication::style();
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
 
 class TestMainPage : public QObject
 {
@@ -607,7 +617,7 @@ private slots:
         QTest::addColumn<QString>("style");
         QTest::addColumn<QColor>("window");
         // Default first: it must leave the desktop's style and palette as they are.
-        QTest::newRow("default") << 0 << QApplication::style()->name()
+        QTest::newRow("default") << 0 << appStyleName()
                                  << QApplication::palette().color(QPalette::Window);
         QTest::newRow("light") << 1 << "fusion" << AppPalette::Light().color(QPalette::Window);
         QTest::newRow("dark") << 2 << "fusion" << AppPalette::Dark().color(QPalette::Window);
@@ -621,7 +631,7 @@ private slots:
         AppConfig::Save(QStringLiteral("AppTheme"), stored);
         MainPage page;
         page.SetAppTheme();
-        QCOMPARE(QApplication::style()->name(), style);
+        QCOMPARE(appStyleName(), style);
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
     }
 
