@@ -4,13 +4,14 @@
 
 class QStyleOptionSlider;
 
-// Fusion, with the scroll bars' grooves drawn from cached pixmaps. Fusion fills
-// a groove with a gradient over the bar's whole length and outlines it in
-// translucent lines; Qt's raster engine hands each such fill of more than about
-// a hundred rows to its GUI thread pool and waits for it, and a view that keeps
-// growing repaints its bar several times a second. The groove changes only with
-// its size, colours and state, so it is drawn once per look; Fusion draws the
-// handle and the arrows over it as before.
+// Fusion, with the scroll bars' grooves (and long handles) drawn from cached
+// pixmaps. Fusion fills a groove with a gradient over the bar's whole length
+// and outlines it in translucent lines, and a handle likewise over its length;
+// Qt's raster engine hands each such fill of more than about a hundred rows to
+// its GUI thread pool and waits for it, and a view that keeps growing repaints
+// its bar several times a second. The groove changes only with its size,
+// colours and state, so it is drawn once per look; Fusion draws a short handle
+// and the arrows over it as before.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -26,5 +27,6 @@ public:
                             const QWidget *widget = nullptr) const override;
 
 private:
-    bool drawCachedGroove(const QStyleOptionSlider &bar, QPainter *painter, const QWidget *widget) const;
+    // Draws the groove (and a long handle) from the cache; returns what it drew.
+    SubControls drawCached(const QStyleOptionSlider &bar, QPainter *painter, const QWidget *widget) const;
 };

@@ -16,6 +16,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -356,29 +357,34 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<int>("value");
+        QTest::addColumn<int>("page");
         const QList<Look> looks = {Look::Plain,          Look::SliderHovered,  Look::SliderPressed,
                                    Look::AddLineHovered, Look::SubLinePressed, Look::Disabled};
+        // At the text view's real length, with a short handle (a long text) and
+        // a long one (a pane a little taller than the window).
         for (const Qt::Orientation o : {Qt::Vertical, Qt::Horizontal})
             for (int theme : {0, 1, 2})
-                for (const Look look : looks) {
-                    // The text view's bar at its real length, and short enough
-                    // that the arrows take most of it.
-                    const QSize size = o == Qt::Vertical ? QSize(16, 396) : QSize(560, 16);
-                    QTest::addRow("%s %s %s", o == Qt::Vertical ? "vertical" : "horizontal", themeName(theme),
-                                  lookName(look))
-                        << o << theme << int(look) << size << qreal(1) << 700;
-                }
+                for (const Look look : looks)
+                    for (int page : {40, 1000}) {
+                        const QSize size = o == Qt::Vertical ? QSize(16, 396) : QSize(560, 16);
+                        QTest::addRow("%s %s %s, %s handle", o == Qt::Vertical ? "vertical" : "horizontal",
+                                      themeName(theme), lookName(look), page == 40 ? "short" : "long")
+                            << o << theme << int(look) << size << qreal(1) << 700 << page;
+                    }
         for (const Qt::Orientation o : {Qt::Vertical, Qt::Horizontal}) {
             const auto sized = [o](int w, int h) { return o == Qt::Vertical ? QSize(w, h) : QSize(h, w); };
             const char *name = o == Qt::Vertical ? "vertical" : "horizontal";
-            QTest::addRow("%s short", name) << o << 1 << int(Look::Plain) << sized(16, 40) << qreal(1) << 0;
-            QTest::addRow("%s narrow", name) << o << 2 << int(Look::Plain) << sized(9, 200) << qreal(1) << 1000;
-            QTest::addRow("%s thick", name) << o << 0 << int(Look::SliderHovered) << sized(30, 300) << qreal(1) << 500;
-            QTest::addRow("%s long", name) << o << 2 << int(Look::Plain) << sized(16, 1400) << qreal(1) << 1000;
+            QTest::addRow("%s short", name) << o << 1 << int(Look::Plain) << sized(16, 40) << qreal(1) << 0 << 40;
+            QTest::addRow("%s narrow", name) << o << 2 << int(Look::Plain) << sized(9, 200) << qreal(1) << 1000 << 40;
+            QTest::addRow("%s thick", name)
+                << o << 0 << int(Look::SliderHovered) << sized(30, 300) << qreal(1) << 500 << 400;
+            QTest::addRow("%s long", name) << o << 2 << int(Look::Plain) << sized(16, 1400) << qreal(1) << 1000 << 40;
             QTest::addRow("%s two device pixels", name)
-                << o << 1 << int(Look::SliderPressed) << sized(16, 396) << qreal(2) << 300;
+                << o << 1 << int(Look::SliderPressed) << sized(16, 396) << qreal(2) << 300 << 40;
+            QTest::addRow("%s two device pixels, long handle", name)
+                << o << 0 << int(Look::SliderHovered) << sized(16, 396) << qreal(2) << 300 << 600;
             QTest::addRow("%s two device pixels dark", name)
-                << o << 2 << int(Look::Disabled) << sized(16, 396) << qreal(2) << 1000;
+                << o << 2 << int(Look::Disabled) << sized(16, 396) << qreal(2) << 1000 << 1000;
         }
     }
     void barLooksLikeFusion()
@@ -389,12 +395,13 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(qreal, dpr);
         QFETCH(int, value);
+        QFETCH(int, page);
         StatedBar ours(orientation), fusion(orientation);
         for (auto [bar, style] : {std::pair<StatedBar *, QStyle *>{&ours, m_app.get()}, {&fusion, m_fusion.get()}}) {
             bar->setStyle(style);
             bar->setPalette(themePalette(theme, m_startPalette));
             bar->setRange(0, 1000);
-            bar->setPageStep(40);
+            bar->setPageStep(page);
             bar->resize(size);
             setLook(*bar, Look(look));
         }
@@ -442,22 +449,34 @@ private slots:
     // While a stream comes in the view repaints its bar several times a second:
     // each repaint blends nothing over the bar's length (Fusion's groove is a
     // gradient over all of it, outlined in translucent lines).
+    // The window repaints the settings pane's bar (a long handle) with the view
+    // when the counters grow.
     void streamingBarRepaintBlendsNothingLong_data()
     {
         QTest::addColumn<int>("theme");
+        QTest::addColumn<bool>("pane");
         for (int theme : {0, 1, 2})
-            QTest::newRow(themeName(theme)) << theme;
+            for (bool pane : {false, true})
+                QTest::addRow("%s, %s", themeName(theme), pane ? "settings pane" : "text view") << theme << pane;
     }
     void streamingBarRepaintBlendsNothingLong()
     {
         QFETCH(int, theme);
+        QFETCH(bool, pane);
         auto w = openWindow(theme, AppWindow::LaunchSize(QSize(), QSize(1280, 800)));
         QVERIFY(w);
-        QVERIFY(w->bar->height() > 200);
+        QScrollBar *bar = w->bar;
+        if (pane) {
+            auto *area = w->window->findChild<QScrollArea *>(QStringLiteral("SplitViewPane"));
+            QVERIFY(area);
+            bar = area->verticalScrollBar();
+            QVERIFY(bar->isVisible());
+        }
+        QVERIFY(bar->height() > 200);
         // Twice: the first paint of a look may draw it, the repaints are what a stream costs.
         for (int paint = 0; paint < 2; ++paint) {
-            FillRecorder recorder(w->bar->size());
-            w->bar->render(&recorder);
+            FillRecorder recorder(bar->size());
+            bar->render(&recorder);
             const QList<FillRecorder::Fill> fills = recorder.fills();
             QVERIFY(!fills.isEmpty());
             if (paint == 0)
@@ -467,7 +486,7 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("%1 blended over %2 rows of %3")
                                          .arg(f.what)
                                          .arg(f.box.height())
-                                         .arg(w->bar->height())));
+                                         .arg(bar->height())));
         }
     }
 };
