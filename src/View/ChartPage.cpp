@@ -89,8 +89,9 @@ void ChartPage::SerialPort_ReadBytes(const ReadBytesEventArgs &e)
 
 void ChartPage::EncodeType_EncodeChanged()
 {
-    QMutexLocker lock(&m_stream->_readFlagLock);
-    // A carried partial character of the old encoding means nothing in the new one.
+    // What came before the change is text of the old encoding; a carried
+    // partial character of it means nothing in the new one.
+    m_stream->DecodeReceived();
     m_stream->remainingBytes.Reset();
     if (encodeType)
         m_stream->encoding = Encoding::FromName(encodeType->encoding());
@@ -98,7 +99,7 @@ void ChartPage::EncodeType_EncodeChanged()
 
 QString ChartPage::PendingText() const
 {
-    QMutexLocker lock(&m_stream->_readFlagLock);
+    m_stream->DecodeReceived();
     return m_stream->Buffer;
 }
 
@@ -136,12 +137,10 @@ void ChartPage::DecodingTimer_Tick()
 {
     if (IsRunning)
         return;
-    {
-        // Take the text out and parse without the lock, so the read thread never
-        // waits for a redraw.
-        QMutexLocker lock(&m_stream->_readFlagLock);
-        m_tickText.swap(m_stream->Buffer);
-    }
+    // The read thread only waits while the bytes are swapped out, never for
+    // the decoding, the parse or a redraw.
+    m_stream->DecodeReceived();
+    m_tickText.swap(m_stream->Buffer);
     if (m_tickText.isEmpty())
         return;
     IsRunning = true;
@@ -167,10 +166,8 @@ void ChartPage::parseSlice()
     Graph->HoldFrames(false);
     const QString rest = ChartTextParser::RestOf(m_tickText, m_tickPos);
     m_tickText = QString();
-    if (!rest.isEmpty()) {
-        QMutexLocker lock(&m_stream->_readFlagLock);
+    if (!rest.isEmpty())
         m_stream->Buffer.prepend(rest);
-    }
     IsRunning = false;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "AllocationCount.h"
 #include "PtyPair.h"
 #include "TestEnv.h"
 #include "View/ChartPage.h"
@@ -205,6 +206,53 @@ private slots:
         page.Graph->GraphDeleteLine("a");
         QVERIFY(!page.IsDecodingTimerRunning());
         QCOMPARE(page.PendingText(), QString());
+    }
+
+    // The read thread only keeps the bytes for the tick, which decodes and
+    // parses them: once the page's two buffers have grown, a read allocates
+    // nothing, with characters split between reads too. Without a line nothing
+    // is kept at all.
+    void readsOnlyKeepTheBytes_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("a line, whole items") << true << 0;
+        QTest::newRow("a line, items in pieces of two bytes") << true << 2;
+        QTest::newRow("no line") << false << 0;
+    }
+    void readsOnlyKeepTheBytes()
+    {
+        QFETCH(bool, line);
+        QFETCH(int, pieceSize);
+        if (line)
+            writeLineFile({"温度"});
+        SerialPort port;
+        EncodeType enc;
+        ChartPage page(&port, &enc);
+        // Three rounds of the same reads; the third is counted.
+        QList<ReadBytesEventArgs> reads;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray item = QStringLiteral("温度=%1\n").arg(i).toUtf8();
+            for (qsizetype at = 0; at < item.size(); at += pieceSize ? pieceSize : item.size())
+                reads << bytes(item.mid(at, pieceSize ? pieceSize : item.size()));
+        }
+        quint64 allocations = 0;
+        for (int round = 0; round < 3; ++round) {
+            AllocationCount count;
+            for (const ReadBytesEventArgs &e : std::as_const(reads))
+                emit port.ReadBytes(e);
+            allocations = count.Count();
+            page.DecodingTimer_Tick();
+        }
+        QCOMPARE(allocations, quint64(0));
+        QCOMPARE(page.PendingText(), QString());
+        if (!line)
+            return;
+        std::vector<double> expected;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 60; ++i)
+                expected.push_back(i);
+        QCOMPARE(points(page, "温度"), expected);
     }
 
     void splitCharacterAndEncodingChange()
