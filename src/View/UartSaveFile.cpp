@@ -55,11 +55,15 @@ bool UartSaveFile::Flush()
 
 void UartSaveFile::AddStringToSaveFile(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
     QMutexLocker lock(&_fileLock);
     if (m_path.isEmpty())
         return;
-    tempStringBuffer += bytes;
+    // Encoded straight into the waiting bytes (which grow by doubling): no
+    // array of its own per read.
+    const qsizetype at = tempStringBuffer.size();
+    tempStringBuffer.resize(at + m_utf8.requiredSpace(text.size()));
+    char *const start = tempStringBuffer.data();
+    tempStringBuffer.truncate(m_utf8.appendToBuffer(start + at, text) - start);
     if (m_writeAsked || tempStringBuffer.size() < EarlyWriteLength || !m_writeWanted)
         return;
     m_writeAsked = true;

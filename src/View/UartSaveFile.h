@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringEncoder>
 #include <cstdint>
 #include <functional>
 
@@ -50,6 +51,8 @@ private:
     // The waiting text as the UTF-8 it is written as, so that its length is the
     // file's growth.
     QByteArray tempStringBuffer;
+    // As QString::toUtf8 encodes, each text on its own.
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     uint64_t m_fileSize = 0; // written from the GUI thread, read under the lock
     std::function<void()> m_writeWanted;
     bool m_writeAsked = false; // under the lock

@@ -319,12 +319,24 @@ private slots:
 
     // What the page does on the read thread for each piece of a read reuses its
     // memory: once warm, an allocation is rare (a step's event, a new buffer for
-    // the view's texts), never one or two per piece. Counted between a handler
-    // connected before the page's and one connected after it.
-    void readThreadWorkAllocatesLittle_data() { textAndHexRows(); }
+    // the view's texts, the stream file's bytes growing), never one or two per
+    // piece. Counted between a handler connected before the page's and one
+    // connected after it.
+    void readThreadWorkAllocatesLittle_data()
+    {
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("text") << false << false;
+        QTest::newRow("hex") << true << false;
+        QTest::newRow("text, streamed to a file") << false << true;
+        QTest::newRow("hex, streamed to a file") << true << true;
+    }
     void readThreadWorkAllocatesLittle()
     {
         QFETCH(bool, hex);
+        QFETCH(bool, toFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rx.txt"));
         Rig rig;
         std::atomic<quint64> startedAt{0}, allocations{0}, pieces{0};
         constexpr quint64 WarmPieces = 64;
@@ -343,6 +355,10 @@ private slots:
         openOnCom3(rig, pty);
         if (hex)
             rig.el<UartCheckBox>("ChkHexShow")->click();
+        if (toFile) {
+            rig.page->PickSaveFile = [path](const QString &) { return path; };
+            rig.el<UartCheckBox>("ChkReadToFile")->click();
+        }
         QByteArray round;
         for (int i = 0; round.size() < 64 * 1024; ++i)
             round += QStringLiteral("temperature=%1 湿度=61% 状态正常 voltage=3.31V\r\n").arg(i).toUtf8();
@@ -356,8 +372,15 @@ private slots:
         QVERIFY(measured > 500);
         QVERIFY2(allocations * 4 <= measured,
                  qPrintable(QStringLiteral("%1 allocations in %2 pieces").arg(allocations).arg(measured)));
-        if (!hex)
-            QCOMPARE(viewText(rig.page.get()), QString::fromUtf8(sent));
+        const QString expected = hex ? QString::fromLatin1(sent.toHex(' ').toUpper()) + QLatin1Char(' ')
+                                     : QString::fromUtf8(sent);
+        QCOMPARE(viewText(rig.page.get()), expected);
+        if (!toFile)
+            return;
+        AppLifecycle::Instance()->RaiseSuspending();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()) == expected);
     }
 
     // A read longer than one piece, as when the read thread wakes late, the
