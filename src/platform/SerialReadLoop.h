@@ -7,16 +7,16 @@
 #include <optional>
 
 // The receive loop of an open device on a thread of its own: poll on the device
-// and on an eventfd (no timeouts but the hold below), data handed on in pieces of at most ChunkSize
+// and on an eventfd (no timeout), data handed on in pieces of at most ChunkSize
 // bytes with the time between reads from a monotonic clock. The device is read
 // ReadSize bytes at a time (a tty's whole buffer): one system call for what a
 // line brings in at once, where reads of ChunkSize would take four or more. A hang-up (POLLHUP/POLLERR, or a
-// zero-byte read after POLLIN) is reported once and ends the loop, it never spins.
+// zero-byte or failed read) is reported once and ends the loop, it never spins.
 // The loop does not own the device's descriptor.
 //
-// While a line streams, the loop may wait a little before the next poll (the
-// hold), so that one wake-up takes what several of the line's deliveries
-// bring. A hold never lets more than HoldBytes gather at the rate the line was
+// While a line streams, the loop may sleep a little before the next read (the
+// hold, which Stop cuts short), so that one wake-up takes what several of the
+// line's deliveries bring. A hold never lets more than HoldBytes gather at the rate the line was
 // seen to run, never comes while reads fill the buffer (the line floods), and
 // is off unless SetHoldLimit gives it a limit (HoldPace).
 class SerialReadLoop
