@@ -15,6 +15,7 @@
 // was sent (the newest part of it where the line limit dropped the oldest lines).
 // The peak RSS leaves out the benchmark's own copy of the data; the expected
 // text is built only after the peak was read.
+#include "AppStyle.h"
 #include "View/UartCheckBox.h"
 #include "View/UartPage.h"
 #include "PtyPair.h"
@@ -500,6 +501,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The style the program itself runs with where no desktop theme is set.
+    AppStyle::Install(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
