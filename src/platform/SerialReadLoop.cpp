@@ -18,10 +18,9 @@ struct SerialReadLoop::State
 {
     int fd = -1;
     int stopFd = -1;
-    std::atomic<bool> stop{false};
-    // Set with stop: a hold sleeps on this word (a futex), which costs less per
+    // 1 once stopped. A hold sleeps on this word (a futex), which costs less per
     // wake-up than polling the stop descriptor.
-    std::atomic<int> stopWord{0};
+    std::atomic<int> stop{0};
     static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
     std::atomic<quint64> reads{0};
     std::atomic<quint64> polls{0};
@@ -123,9 +122,8 @@ bool SerialReadLoop::Start()
 void SerialReadLoop::Stop()
 {
     State &s = *m_state;
-    s.stop.store(true);
-    s.stopWord.store(1);
-    ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stopWord), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    s.stop.store(1);
+    ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stop), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     if (s.stopFd >= 0) {
         const eventfd_t one = 1;
         (void)::eventfd_write(s.stopFd, one);
@@ -169,7 +167,7 @@ void runLoop(const std::shared_ptr<SerialReadLoop::State> &sp)
         const timespec ts{time_t(hold.count() / 1000000000), long(hold.count() % 1000000000)};
         // Returns at the timeout, at Stop's wake-up, at once when Stop came
         // first (the word is no longer 0), or early on a signal: a shorter hold.
-        ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stopWord), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+        ::syscall(SYS_futex, reinterpret_cast<int *>(&s.stop), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
         return !s.stop.load();
     };
     // The time since the read before belongs to the whole read: the first piece

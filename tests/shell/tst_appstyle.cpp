@@ -12,6 +12,8 @@
 #include "Velkin/ports/EncodeType.h"
 #include "Velkin/ports/SerialPort.h"
 
+#include "SizedPaintDevice.h"
+
 #include <QApplication>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -31,7 +33,7 @@ namespace {
 // raster engine splits over its GUI thread pool once it covers about a hundred
 // rows), or a pixmap with an alpha channel. An opaque colour or an opaque
 // pixmap is copied.
-class FillRecorder : public QPaintDevice
+class FillRecorder : public SizedPaintDevice
 {
 public:
     struct Fill
@@ -41,40 +43,11 @@ public:
         bool blended = false;
     };
 
-    explicit FillRecorder(QSize size) : m_size(size) {}
+    explicit FillRecorder(QSize size) : SizedPaintDevice(size) {}
     ~FillRecorder() override = default;
 
     QList<Fill> fills() const { return m_engine.fills; }
     QPaintEngine *paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return std::numeric_limits<int>::max();
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
 
 private:
     class Engine : public QPaintEngine
@@ -175,7 +148,6 @@ private:
         QTransform m_transform;
     };
 
-    QSize m_size;
     mutable Engine m_engine;
 };
 

@@ -180,11 +180,7 @@ bool TextServices::UpdataLines(int start)
         return UpdataLinesMultithreaded();
     std::vector<LineType> lines{LineAt(LinesLength() - 1)};
     LineLayout::LayoutFrom(View(), start, TextLength(), lines, *m_sizes, LayoutParams());
-    m_lines.resize(m_lines.size() - 1);
-    for (LineType &l : lines) {
-        l.Start += m_base;
-        m_lines.push_back(l);
-    }
+    replaceLastLine(lines);
     return true;
 }
 

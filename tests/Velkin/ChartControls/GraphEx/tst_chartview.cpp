@@ -19,6 +19,7 @@
 
 #include "PaintLog.h"
 #include "ReadOnlyFile.h"
+#include "SizedPaintDevice.h"
 #include "SmallDisk.h"
 #include "TestEnv.h"
 #include "ToastTexts.h"
@@ -103,40 +104,16 @@ QStringList lineNames(const GraphEx &g)
 }
 
 // A paint device that keeps where pictures and fills land and draws nothing.
-class CoverageDevice : public QPaintDevice
+class CoverageDevice : public SizedPaintDevice
 {
 public:
-    explicit CoverageDevice(QSize size) : m_size(size) {}
+    explicit CoverageDevice(QSize size) : SizedPaintDevice(size) {}
 
     // The area drawn, counted once per time it was drawn, and its union.
     double area() const { return m_engine.area; }
     QRegion covered() const { return m_engine.covered; }
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
 
 private:
     struct Engine : QPaintEngine
@@ -173,7 +150,6 @@ private:
         double area = 0;
         QRegion covered;
     };
-    QSize m_size;
     mutable Engine m_engine;
 };
 
