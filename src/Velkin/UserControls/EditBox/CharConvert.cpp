@@ -140,17 +140,18 @@ qsizetype AppendReceived(QStringView str, char16_t &carry, CharStore &out)
     const char16_t *s = str.utf16();
     qsizetype n = str.size();
     qsizetype total = 0;
+    // Converted a block at a time through a buffer that stays in the cache: the
+    // store packs what fits in a byte.
+    constexpr qsizetype Block = 4096;
+    char32_t buffer[Block];
     while (n > 0) {
-        // As much as the last chunk has room for (the output is never longer than
-        // the input), cut between two units that do not convert together; a pair
-        // facing a room of one gives one code point at most, so it fits too.
-        qint64 room = 0;
-        char32_t *dst = out.Room(room);
-        qsizetype take = qsizetype(std::min<qint64>(n, room));
+        // Cut between two units that do not convert together; a pair facing a
+        // room of one gives one code point at most, so it fits too.
+        qsizetype take = std::min(n, Block);
         if (take < n && isPair(s[take - 1], s[take]))
             take = take > 1 ? take - 1 : 2;
-        const qsizetype count = convert(s, take, true, dst);
-        out.Grow(count);
+        const qsizetype count = convert(s, take, true, buffer);
+        out.append(buffer, count);
         total += count;
         s += take;
         n -= take;

@@ -2,12 +2,15 @@
 
 #include "Velkin/UserControls/EditBox/UnicodeSize.h"
 
+#include "Velkin/UserControls/EditBox/CharStore.h"
 #include "Velkin/UserControls/EditBox/PieceRunner.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,6 +77,37 @@ private:
     std::array<float, 256> m_steps;
 };
 
+// The characters of a run as code points: a run of one-byte characters is
+// widened into a buffer of the thread's, kept while the layout goes back within
+// it (a word break), so that each is widened once.
+class RunSource
+{
+public:
+    explicit RunSource(const TextView &text) : m_text(text) {}
+    const char32_t *Get(qint64 i, qint64 runEnd)
+    {
+        if (m_text.IsWide(i))
+            return m_text.Ptr(i);
+        if (m_from <= i && runEnd <= m_to)
+            return buffer() + (i - m_from);
+        CharStore::Widen(m_text.Bytes(i), runEnd - i, buffer());
+        m_from = i;
+        m_to = runEnd;
+        return buffer();
+    }
+
+private:
+    static char32_t *buffer()
+    {
+        // A run never spans two chunks.
+        thread_local const std::unique_ptr<char32_t[]> b = std::make_unique_for_overwrite<char32_t[]>(std::size_t(CharStore::ChunkSize));
+        return b.get();
+    }
+    const TextView &m_text;
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+};
+
 // For a float x, x < area exactly when x < the smallest float not below area.
 float floatBound(double area)
 {
@@ -121,12 +155,13 @@ void LayoutFrom(const TextView &text, qint64 from, qint64 to, std::vector<LineTy
     };
     qint64 reported = from;
     qint64 i = from;
+    RunSource runs(text);
     while (i < to) {
         // One stretch of contiguous characters; a word break that goes back starts
         // a new one.
         const qint64 runEnd = std::min(to, text.RunEnd(i));
         const qint64 runStart = i;
-        const char32_t *const run = text.Ptr(i);
+        const char32_t *const run = runs.Get(i, runEnd);
         bool back = false;
         for (; i < runEnd && !back; ++i) {
             if (progress && i - reported >= 65536) {
@@ -247,10 +282,14 @@ qint64 findBreak(const TextView &text, qint64 from, qint64 to)
 {
     while (from < to) {
         const qint64 runEnd = std::min(to, text.RunEnd(from));
-        const char32_t *run = text.Ptr(from);
-        const char32_t *hit = std::find(run, run + (runEnd - from), U'\n');
-        if (hit != run + (runEnd - from))
-            return from + (hit - run);
+        if (text.IsWide(from)) {
+            const char32_t *run = text.Ptr(from);
+            const char32_t *hit = std::find(run, run + (runEnd - from), U'\n');
+            if (hit != run + (runEnd - from))
+                return from + (hit - run);
+        } else if (const void *hit = std::memchr(text.Bytes(from), '\n', std::size_t(runEnd - from))) {
+            return from + (static_cast<const quint8 *>(hit) - text.Bytes(from));
+        }
         from = runEnd;
     }
     return to;

@@ -13,9 +13,12 @@ namespace LineLayout {
 
 // Characters [Origin, Origin + Count) of a text held in chunks of 2^Shift
 // characters (one chunk for a flat buffer); At(i) takes indices from Origin on.
+// A chunk holds four bytes a character, or one (Wide[chunk] 0: its pointer is
+// to bytes); no Wide table: all hold four.
 struct TextView
 {
     const char32_t *const *Chunks = nullptr;
+    const quint8 *Wide = nullptr;
     int Shift = 40;
     qint64 Mask = (qint64(1) << 40) - 1;
     qint64 Head = 0; // where character Origin lies in the chunks
@@ -25,15 +28,24 @@ struct TextView
     char32_t At(qint64 i) const
     {
         const qint64 p = i - Origin + Head;
-        return Chunks[p >> Shift][p & Mask];
+        const qint64 c = p >> Shift;
+        if (!Wide || Wide[c])
+            return Chunks[c][p & Mask];
+        return reinterpret_cast<const quint8 *>(Chunks[c])[p & Mask];
     }
     qint64 End() const { return Origin + Count; }
     // Character i and the characters after it that lie in the same chunk, up to
-    // RunEnd(i), are contiguous from Ptr(i) on.
+    // RunEnd(i), are contiguous from Ptr(i) on (IsWide(i)) or from Bytes(i) on.
+    bool IsWide(qint64 i) const { return !Wide || Wide[(i - Origin + Head) >> Shift]; }
     const char32_t *Ptr(qint64 i) const
     {
         const qint64 p = i - Origin + Head;
         return Chunks[p >> Shift] + (p & Mask);
+    }
+    const quint8 *Bytes(qint64 i) const
+    {
+        const qint64 p = i - Origin + Head;
+        return reinterpret_cast<const quint8 *>(Chunks[p >> Shift]) + (p & Mask);
     }
     qint64 RunEnd(qint64 i) const { return i + Mask + 1 - ((i - Origin + Head) & Mask); }
     // A view of a flat buffer; *holder must outlive the view.

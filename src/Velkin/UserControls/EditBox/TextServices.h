@@ -52,7 +52,7 @@ public:
     // The characters as a layout input (logical indices); valid until the next change.
     LineLayout::TextView View() const
     {
-        return {m_chars.Chunks(), CharStore::Shift, CharStore::Mask, m_chars.Head(), 0, m_chars.size()};
+        return {m_chars.Chunks(), m_chars.Wide(), CharStore::Shift, CharStore::Mask, m_chars.Head(), 0, m_chars.size()};
     }
     // Line i with a logical Start; i must be valid.
     LineType LineAt(int i) const

@@ -387,11 +387,167 @@ private slots:
         QCOMPARE(store.size(), 1);
         const auto chunk = reinterpret_cast<std::uintptr_t>(store.Chunks()[0]);
         const std::uintptr_t from = (chunk + std::uintptr_t(page) - 1) & ~std::uintptr_t(page - 1);
-        const std::uintptr_t to = (chunk + CharStore::ChunkSize * sizeof(char32_t)) & ~std::uintptr_t(page - 1);
+        const std::uintptr_t to = (chunk + std::uintptr_t(store.ChunkBytes(0))) & ~std::uintptr_t(page - 1);
         std::vector<unsigned char> resident((to - from) / std::uintptr_t(page));
         QCOMPARE(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
         const auto missing = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); });
         QCOMPARE(missing, 0);
+    }
+
+    // Characters below U+0100 take a byte each until their chunk meets one that
+    // does not: a received stream of ASCII or hexadecimal takes a quarter of the
+    // memory.
+    void oneByteCharactersTakeOneByteEach()
+    {
+        CharStore store;
+        const std::vector<char32_t> ascii(std::size_t(CharStore::ChunkSize * 8), U'A');
+        store.append(ascii.data(), qint64(ascii.size()));
+        QCOMPARE(store.capacityBytes(), 8 * CharStore::ChunkSize);
+        const char32_t latin1[] = {U'\u00e9', U'\u00ff', 0};
+        store.append(latin1, 3);
+        QCOMPARE(store.capacityBytes(), 9 * CharStore::ChunkSize);
+        // One character that needs more makes its chunk, and only its chunk, wide.
+        const char32_t cjk = U'\u4e00';
+        store.append(&cjk, 1);
+        QCOMPARE(store.capacityBytes(), 8 * CharStore::ChunkSize + CharStore::ChunkSize * qint64(sizeof(char32_t)));
+        QCOMPARE(store[8 * CharStore::ChunkSize], U'\u00e9');
+        QCOMPARE(store[8 * CharStore::ChunkSize + 3], U'\u4e00');
+    }
+
+    // Through appends that widen a chunk anywhere in it, front drops, truncation,
+    // inserts and erases, the store reads back what went in, one character at a
+    // time, as copies, and through a layout view.
+    void storeReadsBackWhatWentIn()
+    {
+        QRandomGenerator rng(20270105);
+        CharStore store;
+        std::vector<char32_t> want;
+        auto randomRun = [&](qint64 n) {
+            std::vector<char32_t> r(std::size_t(std::max<qint64>(n, 1)));
+            const bool wide = rng.bounded(3) == 0;
+            for (char32_t &c : r) {
+                const quint32 k = rng.bounded(200);
+                c = wide && k == 0 ? char32_t(0x4e00 + rng.bounded(64)) : k < 4 ? char32_t(0xe0 + k) : k == 5 ? U'\n' : char32_t('0' + k % 43);
+            }
+            return r;
+        };
+        auto check = [&](int step) {
+            const QString where = QString("step %1, %2 characters").arg(step).arg(want.size());
+            if (store.size() != qint64(want.size()))
+                QFAIL(qPrintable(where + ": sizes differ"));
+            const LineLayout::TextView view{store.Chunks(), store.Wide(), CharStore::Shift, CharStore::Mask,
+                                            store.Head(), 0, store.size()};
+            for (qint64 i = 0; i < store.size(); ++i) {
+                if (store[i] != want[std::size_t(i)] || view.At(i) != want[std::size_t(i)])
+                    QFAIL(qPrintable(where + QString(": character %1 differs").arg(i)));
+            }
+            for (qint64 i = 0; i < store.size(); i = view.RunEnd(i)) {
+                const qint64 end = std::min(view.End(), view.RunEnd(i));
+                for (qint64 j = i; j < end; ++j) {
+                    const char32_t c = view.IsWide(i) ? view.Ptr(i)[j - i] : view.Bytes(i)[j - i];
+                    if (c != want[std::size_t(j)])
+                        QFAIL(qPrintable(where + QString(": run at %1 differs").arg(i)));
+                }
+            }
+            const qint64 a = store.empty() ? 0 : qint64(rng.bounded(quint32(store.size())));
+            const qint64 b = a + qint64(rng.bounded(quint32(store.size() - a + 1)));
+            if (store.slice(a, b) != std::vector<char32_t>(want.begin() + a, want.begin() + b))
+                QFAIL(qPrintable(where + QString(": copy of [%1, %2) differs").arg(a).arg(b)));
+        };
+        // A wide character at every kind of place in a chunk that holds bytes.
+        for (qint64 at : {qint64(0), qint64(1), qint64(15), qint64(16), qint64(17), CharStore::ChunkSize - 1}) {
+            store.clear();
+            want.assign(std::size_t(at), U'x');
+            want.push_back(U'\u4e00');
+            want.insert(want.end(), 40, U'y');
+            store.append(want.data(), at);
+            store.append(want.data() + at, qint64(want.size()) - at);
+            check(-int(at));
+            QCOMPARE(store.Wide()[0], quint8(1));
+        }
+        store.clear();
+        want.clear();
+        for (int step = 0; step < 300; ++step) {
+            const int op = int(rng.bounded(7));
+            const qint64 n = qint64(want.size());
+            if (op <= 2 || n == 0) {
+                const auto r = randomRun(qint64(rng.bounded(quint32(CharStore::ChunkSize * 3 / 2))) + 1);
+                store.append(r.data(), qint64(r.size()));
+                want.insert(want.end(), r.begin(), r.end());
+            } else if (op == 3) {
+                const qint64 k = qint64(rng.bounded(quint32(n + 1)));
+                store.pop_front(k);
+                want.erase(want.begin(), want.begin() + k);
+            } else if (op == 4) {
+                const qint64 k = qint64(rng.bounded(quint32(n + 1)));
+                store.truncate(k);
+                want.resize(std::size_t(k));
+            } else if (op == 5) {
+                const qint64 at = qint64(rng.bounded(quint32(n + 1)));
+                const auto r = randomRun(qint64(rng.bounded(300)) + 1);
+                store.insert(at, r.data(), qint64(r.size()));
+                want.insert(want.begin() + at, r.begin(), r.end());
+            } else {
+                const qint64 a = qint64(rng.bounded(quint32(n + 1)));
+                const qint64 b = std::min(n, a + qint64(rng.bounded(500)));
+                store.erase(a, b);
+                want.erase(want.begin() + a, want.begin() + b);
+            }
+            if (want.size() > std::size_t(CharStore::ChunkSize * 6)) {
+                const qint64 k = qint64(want.size()) - CharStore::ChunkSize * 2;
+                store.pop_front(k);
+                want.erase(want.begin(), want.begin() + k);
+            }
+            check(step);
+        }
+    }
+
+    // Lines and word breaks that run over the end of a one-byte chunk into a
+    // wide one and back are laid out as the plain rule lays them out.
+    void layoutOverOneAndFourByteChunks()
+    {
+        QHash<char32_t, float> widths{{Wide, 150}, {U' ', 4}, {U'\u4e00', 16.25f}};
+        for (char32_t c = 'a'; c <= 'z'; ++c)
+            widths.insert(c, 8.5f);
+        const QStringList words{"ab", "cde", "fghij", "klmnopq", "r"};
+        QRandomGenerator rng(20270105);
+        QString s;
+        // Chunks 1 and 3 meet a wide character: at their start and in their middle.
+        const qint64 wideAt[] = {CharStore::ChunkSize + 2, 3 * CharStore::ChunkSize + 9001};
+        while (s.size() < 5 * CharStore::ChunkSize + 3000) {
+            s += words[int(rng.bounded(words.size()))];
+            s += rng.bounded(200) == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
+        }
+        for (qint64 at : wideAt)
+            s[at] = QChar(0x4e00);
+        for (bool smart : {true, false}) {
+            TextServices m(std::make_shared<FakeMeasurer>(widths));
+            m.TextUISize = QSizeF(311, 200);
+            m.IsIntelligentbreak = smart;
+            m.AppendText(s);
+            const LineLayout::TextView view = m.View();
+            const std::vector<bool> wide{view.IsWide(0), view.IsWide(CharStore::ChunkSize),
+                                         view.IsWide(2 * CharStore::ChunkSize), view.IsWide(3 * CharStore::ChunkSize),
+                                         view.IsWide(4 * CharStore::ChunkSize)};
+            QCOMPARE(wide, (std::vector<bool>{false, true, false, true, false}));
+            const std::vector<LineType> plain = plainLayout(m);
+            std::vector<LineType> one{LineType{0, 0, 0}};
+            LineLayout::LayoutFrom(view, 0, m.TextLength(), one, m.Sizes(), m.LayoutParams());
+            QVERIFY(one == plain);
+            QVERIFY(LineLayout::LayoutPieces(view, 0, m.TextLength(), LineType{0, 0, 0}, m.Sizes(), m.LayoutParams(), 8)
+                    == plain);
+            // Appended in steps that end anywhere, as received text comes.
+            TextServices steps(std::make_shared<FakeMeasurer>(widths));
+            steps.TextUISize = m.TextUISize;
+            steps.IsIntelligentbreak = smart;
+            for (qsizetype at = 0; at < s.size();) {
+                const qsizetype n = std::min<qsizetype>(s.size() - at, qsizetype(rng.bounded(3000)) + 1);
+                steps.AppendText(s.mid(at, n));
+                steps.UpdataLines(std::max(0, steps.TextLength() - int(n)));
+                at += n;
+            }
+            QVERIFY(allLines(steps) == plain);
+        }
     }
 
     void largeStringInPiecesEqualsOnePiece()
