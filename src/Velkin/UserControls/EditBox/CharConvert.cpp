@@ -145,11 +145,10 @@ qsizetype AppendReceived(QStringView str, char16_t &carry, CharStore &out)
     constexpr qsizetype Block = 4096;
     char32_t buffer[Block];
     while (n > 0) {
-        // Cut between two units that do not convert together; a pair facing a
-        // room of one gives one code point at most, so it fits too.
+        // Never between two units that convert together.
         qsizetype take = std::min(n, Block);
         if (take < n && isPair(s[take - 1], s[take]))
-            take = take > 1 ? take - 1 : 2;
+            --take;
         const qsizetype count = convert(s, take, true, buffer);
         out.append(buffer, count);
         total += count;

@@ -100,7 +100,8 @@ private:
     static char32_t *buffer()
     {
         // A run never spans two chunks.
-        thread_local const std::unique_ptr<char32_t[]> b = std::make_unique_for_overwrite<char32_t[]>(std::size_t(CharStore::ChunkSize));
+        thread_local const std::unique_ptr<char32_t[]> b =
+            std::make_unique_for_overwrite<char32_t[]>(std::size_t(CharStore::ChunkSize));
         return b.get();
     }
     const TextView &m_text;

@@ -427,7 +427,12 @@ private slots:
             const bool wide = rng.bounded(3) == 0;
             for (char32_t &c : r) {
                 const quint32 k = rng.bounded(200);
-                c = wide && k == 0 ? char32_t(0x4e00 + rng.bounded(64)) : k < 4 ? char32_t(0xe0 + k) : k == 5 ? U'\n' : char32_t('0' + k % 43);
+                if (wide && k == 0)
+                    c = char32_t(0x4e00 + rng.bounded(64));
+                else if (k < 4)
+                    c = char32_t(0xe0 + k); // Latin-1: still one byte
+                else
+                    c = k == 5 ? U'\n' : char32_t('0' + k % 43);
             }
             return r;
         };
