@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -97,7 +98,6 @@ public:
         m_head += n;
         m_size -= n;
         while (m_head >= ChunkSize) {
-            m_bytes -= ChunkBytes(0);
             m_owned.pop_front();
             m_ptrs.erase(m_ptrs.begin());
             m_wide.erase(m_wide.begin());
@@ -124,7 +124,6 @@ public:
         m_size = std::min(n, m_size);
         const std::size_t keep = std::size_t((m_head + m_size + ChunkSize - 1) >> Shift);
         while (m_ptrs.size() > std::max<std::size_t>(keep, 1)) {
-            m_bytes -= ChunkBytes(m_ptrs.size() - 1);
             m_owned.pop_back();
             m_ptrs.pop_back();
             m_wide.pop_back();
@@ -137,9 +136,12 @@ public:
         m_wide.clear();
         m_head = 0;
         m_size = 0;
-        m_bytes = 0;
     }
-    qint64 capacityBytes() const { return m_bytes; }
+    qint64 capacityBytes() const
+    {
+        const auto wide = qint64(std::count(m_wide.begin(), m_wide.end(), quint8(1)));
+        return qint64(m_ptrs.size()) * ChunkSize + wide * ChunkSize * qint64(sizeof(char32_t) - 1);
+    }
 
     // n one-byte characters as code points.
     static void Widen(const quint8 *src, qint64 n, char32_t *dst)
@@ -212,7 +214,6 @@ private:
         m_wide[c] = 1;
         m_owned[c].narrow.reset();
         m_owned[c].wide = std::move(wide);
-        m_bytes -= ChunkSize;
         grew(m_ptrs[c], ChunkSize * qint64(sizeof(char32_t)));
     }
     // A text that grows past its largest size so far is given fresh memory: its
@@ -220,9 +221,9 @@ private:
     // chunk fills. A text at its bound reuses the chunks it dropped.
     void grew(void *p, qint64 bytes)
     {
-        m_bytes += bytes;
-        if (m_bytes > m_peakBytes) {
-            m_peakBytes = m_bytes;
+        const qint64 held = capacityBytes();
+        if (held > m_peakBytes) {
+            m_peakBytes = held;
             prefault(p, bytes);
         }
     }
@@ -245,6 +246,5 @@ private:
     std::vector<quint8> m_wide;     // 1: chunk holds char32_t
     qint64 m_head = 0;              // offset of character 0 in the first chunk
     qint64 m_size = 0;
-    qint64 m_bytes = 0; // held by the chunks
-    qint64 m_peakBytes = 0;
+    qint64 m_peakBytes = 0; // the most the chunks have held
 };
